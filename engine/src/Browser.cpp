@@ -1,0 +1,434 @@
+#include "Browser.h"
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+
+#include "BrowserWindow.h"
+#include "Closure.h"
+#include "Download.h"
+#include "EngineContext.h"
+#include "EngineLog.h"
+#include "EngineTrace.h"
+#include "ErrorNames.h"
+#include "Url.h"
+#include "tallyhive/engine_testing.h"
+
+namespace engine {
+namespace {
+
+std::mutex g_registryMutex;
+std::vector<BrowserImpl*> g_open;
+int g_nextId = 1;
+
+std::string Utf8(const std::wstring& text) { return CefString(text).ToString(); }
+
+std::string Attachment(const FetchResult& result) {
+    const std::string disposition = result.Header("Content-Disposition");
+    std::string lower = disposition;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.compare(0, 10, "attachment") == 0 ? disposition : std::string();
+}
+
+std::string CharsetOf(const std::string& contentType) {
+    std::string lower = contentType;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t at = lower.find("charset=");
+    if (at == std::string::npos) return std::string();
+    std::string charset = lower.substr(at + 8);
+    charset.erase(std::remove(charset.begin(), charset.end(), '"'), charset.end());
+    return charset.substr(0, charset.find(';'));
+}
+
+CefRefPtr<CefRequest> MakeRequest(const std::wstring& url) {
+    CefRefPtr<CefRequest> request = CefRequest::Create();
+    request->SetURL(url);
+    return request;
+}
+
+CefRefPtr<CefResponse> MakeResponse(const FetchResult& result) {
+    CefRefPtr<CefResponse> response = CefResponse::Create();
+    response->SetStatus(result.status);
+    response->SetStatusText(result.statusText);
+    const std::string type = result.Header("Content-Type");
+    response->SetMimeType(type.substr(0, type.find(';')));
+    CefResponse::HeaderMap headers;
+    for (const auto& h : result.headers) headers.emplace(h.first, h.second);
+    response->SetHeaderMap(headers);
+    return response;
+}
+
+}  // namespace
+
+BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, const CefBrowserSettings& settings, bool popup)
+    : client_(client), settings_(settings), popup_(popup) {
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    id_ = g_nextId++;
+    frame_ = new FrameImpl(this);
+}
+
+CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& info, CefRefPtr<CefClient> client,
+                                           const std::wstring& url, const CefBrowserSettings& settings, bool popup,
+                                           const NavEntry* firstPage) {
+    CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, settings, popup);
+    if (!browser->CreateHostWindow(info)) {
+        EngineLog::Write(LOGSEVERITY_ERROR, "the browser window could not be created (error " +
+                                                std::to_string(GetLastError()) + ")");
+        browser->frame_->Detach();
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        g_open.push_back(browser.get());
+    }
+    Trace("browser created id=" + std::to_string(browser->id_) + " popup=" + (popup ? "1" : "0") + " url=" + Utf8(url));
+    CefRefPtr<CefApp> app = EngineContext::Get().App();
+    PostWork(TID_RENDERER, [app, browser] {
+        CefRefPtr<CefRenderProcessHandler> handler = app ? app->GetRenderProcessHandler() : nullptr;
+        if (handler) handler->OnBrowserCreated(browser.get());
+    });
+    CefRefPtr<CefLifeSpanHandler> lifeSpan = client ? client->GetLifeSpanHandler() : nullptr;
+    if (lifeSpan) lifeSpan->OnAfterCreated(browser.get());
+    if (firstPage != nullptr) {
+        browser->Navigate(*firstPage, true);
+    } else if (!url.empty()) {
+        NavEntry entry;
+        entry.url = url;
+        browser->Navigate(entry, true);
+    }
+    return browser;
+}
+
+bool BrowserImpl::CreateHostWindow(const CefWindowInfo& info) {
+    if (info.windowless_rendering_enabled) {
+        EngineLog::Write(LOGSEVERITY_WARNING, "windowless rendering is not supported; a window is made instead");
+    }
+    window_ = CreateBrowserWindow(info, this);
+    opener_ = info.parent_window;
+    return window_ != nullptr;
+}
+
+CefRefPtr<CefLoadHandler> BrowserImpl::LoadHandler() { return client_ ? client_->GetLoadHandler() : nullptr; }
+
+bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) { return that && that->GetIdentifier() == id_; }
+
+CefRefPtr<CefRequestContext> BrowserImpl::GetRequestContext() { return CefRequestContext::GetGlobalContext(); }
+
+bool BrowserImpl::CanGoBack() { return historyIndex_ > 0; }
+
+bool BrowserImpl::CanGoForward() { return historyIndex_ + 1 < static_cast<int>(history_.size()); }
+
+void BrowserImpl::GoBack() {
+    CefRefPtr<BrowserImpl> self = this;
+    PostWork(TID_UI, [self] {
+        if (!self->CanGoBack()) return;
+        --self->historyIndex_;
+        self->Navigate(self->history_[self->historyIndex_], false);
+    });
+}
+
+void BrowserImpl::GoForward() {
+    CefRefPtr<BrowserImpl> self = this;
+    PostWork(TID_UI, [self] {
+        if (!self->CanGoForward()) return;
+        ++self->historyIndex_;
+        self->Navigate(self->history_[self->historyIndex_], false);
+    });
+}
+
+void BrowserImpl::Reload() {
+    CefRefPtr<BrowserImpl> self = this;
+    PostWork(TID_UI, [self] {
+        if (self->historyIndex_ >= 0) self->Navigate(self->history_[self->historyIndex_], false);
+    });
+}
+
+void BrowserImpl::StopLoad() {
+    CefRefPtr<BrowserImpl> self = this;
+    PostWork(TID_UI, [self] { self->AbortPending(); });
+}
+
+void BrowserImpl::SetZoomLevel(double zoomLevel) {
+    if (zoomLevel != 0.0) EngineLog::Write(LOGSEVERITY_WARNING, "zooming is not supported; the page keeps its size");
+}
+
+void BrowserImpl::Print() { EngineLog::Write(LOGSEVERITY_WARNING, "printing is not supported by this engine"); }
+
+bool BrowserImpl::SendProcessMessage(CefProcessId target, CefRefPtr<CefProcessMessage> message) {
+    if (!message) return false;
+    // Copied now, like a message that leaves its process: later edits by the sender stay with it.
+    CefRefPtr<CefProcessMessage> copy = message->Copy();
+    const bool toBrowser = target == PID_BROWSER;
+    Trace("process message sent id=" + std::to_string(id_) + " to=" + (toBrowser ? "browser" : "renderer") +
+          " name=" + copy->GetName().ToString() + " args=" + std::to_string(copy->GetArgumentList()->GetSize()));
+    CefRefPtr<BrowserImpl> self = this;
+    if (toBrowser) {
+        return PostWork(TID_UI, [self, copy] {
+            if (!self->closed_ && self->client_) self->client_->OnProcessMessageReceived(self.get(), PID_RENDERER, copy);
+        });
+    }
+    CefRefPtr<CefApp> app = EngineContext::Get().App();
+    return PostWork(TID_RENDERER, [self, copy, app] {
+        CefRefPtr<CefRenderProcessHandler> handler = app ? app->GetRenderProcessHandler() : nullptr;
+        if (handler) handler->OnProcessMessageReceived(self.get(), PID_BROWSER, copy);
+    });
+}
+
+void BrowserImpl::CloseBrowser(bool force) {
+    CefRefPtr<BrowserImpl> self = this;
+    Trace("close browser id=" + std::to_string(id_) + " force=" + (force ? "1" : "0"));
+    PostWork(TID_UI, [self] {
+        if (self->closed_ || self->window_ == nullptr) return;
+        CefRefPtr<CefLifeSpanHandler> lifeSpan = self->client_ ? self->client_->GetLifeSpanHandler() : nullptr;
+        // DoClose returning true means the application destroys the window itself.
+        if (lifeSpan && lifeSpan->DoClose(self.get())) return;
+        if (self->window_ != nullptr) DestroyWindow(self->window_);
+    });
+}
+
+void BrowserImpl::SetFocus(bool focus) {
+    CefRefPtr<BrowserImpl> self = this;
+    PostWork(TID_UI, [self, focus] {
+        if (focus && self->window_ != nullptr) ::SetFocus(self->window_);
+    });
+}
+
+void BrowserImpl::OnWindowDestroyed() {
+    if (closed_) return;
+    window_ = nullptr;
+    closed_ = true;
+    if (pendingJob_) pendingJob_->Cancel();
+    pendingNav_ = 0;
+    ++navCounter_;
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        g_open.erase(std::remove(g_open.begin(), g_open.end(), this), g_open.end());
+    }
+    Trace("browser closed id=" + std::to_string(id_));
+    CefRefPtr<BrowserImpl> self = this;
+    CefRefPtr<CefApp> app = EngineContext::Get().App();
+    const bool posted = PostWork(TID_RENDERER, [self, app] {
+        self->frame_->ReleaseContext();
+        CefRefPtr<CefRenderProcessHandler> handler = app ? app->GetRenderProcessHandler() : nullptr;
+        if (handler) handler->OnBrowserDestroyed(self.get());
+        self->frame_->Detach();
+    });
+    if (!posted) frame_->Detach();
+    if (devTools_) devTools_->CloseBrowser(true);
+    devTools_ = nullptr;
+    CefRefPtr<CefLifeSpanHandler> lifeSpan = client_ ? client_->GetLifeSpanHandler() : nullptr;
+    if (lifeSpan) lifeSpan->OnBeforeClose(this);
+}
+
+void BrowserImpl::OnPopupRequested(const std::wstring& url, const std::wstring& name) {
+    if (closed_) return;
+    CefRefPtr<CefLifeSpanHandler> lifeSpan = client_ ? client_->GetLifeSpanHandler() : nullptr;
+    CefWindowInfo info;
+    info.SetAsPopup(window_, CefString());
+    CefRefPtr<CefClient> client = client_;
+    CefBrowserSettings settings = settings_;
+    CefPopupFeatures features;
+    bool noScriptAccess = false;
+    if (lifeSpan && lifeSpan->OnBeforePopup(this, frame_.get(), url, name, WOD_NEW_FOREGROUND_TAB, false, features,
+                                            info, client, settings, &noScriptAccess)) {
+        Trace("popup blocked id=" + std::to_string(id_) + " url=" + Utf8(url));
+        return;
+    }
+    Trace("popup opened id=" + std::to_string(id_) + " url=" + Utf8(url));
+    Create(info, client, url, settings, true, nullptr);
+}
+
+// A load still fetching when another starts ends as aborted, as in the browser.
+void BrowserImpl::AbortPending() {
+    if (pendingNav_ == 0) return;
+    if (pendingJob_) pendingJob_->Cancel();
+    pendingJob_.reset();
+    pendingNav_ = 0;
+    const std::wstring url = pendingEntry_.url;
+    Trace("load failed id=" + std::to_string(id_) + " code=-3 url=" + Utf8(url));
+    CefRefPtr<CefLoadHandler> handler = LoadHandler();
+    if (handler) handler->OnLoadError(this, frame_.get(), ERR_ABORTED, "net::ERR_ABORTED", url);
+    SetLoading(false);
+}
+
+void BrowserImpl::Navigate(const NavEntry& entry, bool addToHistory) {
+    if (closed_) return;
+    AbortPending();
+    const int navId = ++navCounter_;
+    pendingNav_ = navId;
+    pendingEntry_ = entry;
+    pendingAddsHistory_ = addToHistory;
+    Trace("load started id=" + std::to_string(id_) + " url=" + Utf8(entry.url));
+    SetLoading(true);
+    StartLoad(navId, entry);
+}
+
+void BrowserImpl::StartLoad(int navId, const NavEntry& entry) {
+    const std::string url = Utf8(entry.url);
+    const std::string scheme = UrlScheme(url);
+    if (entry.hasContent) return Commit(navId, entry.url, entry.content, 200);
+    if (url == "about:blank") return Commit(navId, entry.url, std::wstring(), 0);
+    if (scheme == "data") {
+        std::string mime, charset, body;
+        if (!DecodeDataUrl(url, mime, charset, body)) return Fail(navId, ERR_INVALID_URL, entry.url);
+        return Commit(navId, entry.url, DecodePage(body, charset == "US-ASCII" ? std::string() : charset), 200);
+    }
+    if (scheme == "file") {
+        std::ifstream in(FilePathOfUrl(url).c_str(), std::ios::binary);
+        if (!in) return Fail(navId, ERR_FILE_NOT_FOUND, entry.url);
+        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return Commit(navId, entry.url, DecodePage(body, std::string()), 0);
+    }
+    if (scheme.empty()) return Fail(navId, ERR_INVALID_URL, entry.url);
+    if (scheme != "http" && scheme != "https") return Fail(navId, ERR_UNKNOWN_URL_SCHEME, entry.url);
+    CefRefPtr<BrowserImpl> self = this;
+    pendingJob_ = StartFetch(WithoutFragment(url), [self, navId, entry](FetchResult result) {
+        auto shared = std::make_shared<FetchResult>(std::move(result));
+        PostWork(TID_UI, [self, navId, entry, shared] { self->OnFetched(navId, entry, std::move(*shared)); });
+    });
+}
+
+void BrowserImpl::OnFetched(int navId, const NavEntry& entry, FetchResult result) {
+    if (navId != pendingNav_ || closed_) return;
+    pendingJob_.reset();
+    if (result.error != 0) return Fail(navId, result.error, entry.url);
+    std::wstring url = entry.url;
+    if (!result.finalUrl.empty() && result.finalUrl != WithoutFragment(Utf8(entry.url))) url = CefString(result.finalUrl).ToWString();
+    CefRefPtr<CefRequestHandler> requestHandler = client_ ? client_->GetRequestHandler() : nullptr;
+    if (requestHandler &&
+        requestHandler->OnResourceResponse(this, frame_.get(), MakeRequest(CefString(WithoutFragment(Utf8(url))).ToWString()),
+                                           MakeResponse(result))) {
+        EngineLog::Write(LOGSEVERITY_WARNING, "asking for a request again after its response is not supported; "
+                                              "the response stands");
+    }
+    const std::string disposition = Attachment(result);
+    if (!disposition.empty()) {
+        pendingNav_ = 0;
+        SetLoading(false);
+        StartDownload(this, Utf8(url), disposition, std::move(result));
+        return;
+    }
+    Commit(navId, url, DecodePage(result.body, CharsetOf(result.Header("Content-Type"))), result.status);
+}
+
+void BrowserImpl::RecordHistory(const NavEntry& entry) {
+    if (!pendingAddsHistory_) return;
+    if (historyIndex_ + 1 < static_cast<int>(history_.size())) history_.resize(static_cast<size_t>(historyIndex_ + 1));
+    history_.push_back(entry);
+    historyIndex_ = static_cast<int>(history_.size()) - 1;
+}
+
+void BrowserImpl::Commit(int navId, const std::wstring& url, const std::wstring& html, int status) {
+    pendingNav_ = 0;
+    NavEntry entry = pendingEntry_;
+    entry.url = url;
+    RecordHistory(entry);
+    frame_->SetUrl(url);
+    hasDocument_ = true;
+    auto document = std::make_shared<HtmlDocument>(ParseHtml(html));
+    if (document->externalScripts > 0) {
+        EngineLog::Write(LOGSEVERITY_WARNING, std::to_string(document->externalScripts) +
+                                                  " external script(s) of " + Utf8(url) + " were not loaded");
+    }
+    SetDisplay(document->title.empty() ? url : document->title, document->text);
+    CefRefPtr<CefLoadHandler> handler = LoadHandler();
+    if (handler) handler->OnLoadStart(this, frame_.get());
+    CefRefPtr<BrowserImpl> self = this;
+    const bool posted = PostWork(TID_RENDERER, [self, document, navId, status] {
+        self->frame_->CreateContext(*document);
+        PostWork(TID_UI, [self, navId, status] { self->FinishLoad(navId, status); });
+    });
+    if (!posted) FinishLoad(navId, status);
+}
+
+void BrowserImpl::FinishLoad(int navId, int status) {
+    // A newer load has begun: this one's end is not reported.
+    if (navId != navCounter_ || closed_) return;
+    Trace("load ended id=" + std::to_string(id_) + " status=" + std::to_string(status));
+    CefRefPtr<CefLoadHandler> handler = LoadHandler();
+    if (handler) handler->OnLoadEnd(this, frame_.get(), status);
+    SetLoading(false);
+}
+
+void BrowserImpl::Fail(int navId, int code, const std::wstring& url) {
+    (void)navId;
+    pendingNav_ = 0;
+    RecordHistory(pendingEntry_);
+    frame_->SetUrl(url);
+    const std::string name = std::string("net::") + ErrorName(code);
+    Trace("load failed id=" + std::to_string(id_) + " code=" + std::to_string(code) + " url=" + Utf8(url));
+    EngineLog::Write(LOGSEVERITY_INFO, "load of " + Utf8(url) + " failed: " + name);
+    SetDisplay(url, L"This page could not be loaded.\n" + CefString(name).ToWString() + L"\n" + url);
+    CefRefPtr<CefLoadHandler> handler = LoadHandler();
+    if (handler) handler->OnLoadError(this, frame_.get(), static_cast<cef_errorcode_t>(code), name, url);
+    SetLoading(false);
+}
+
+void BrowserImpl::SetLoading(bool loading) {
+    loading_ = loading;
+    CefRefPtr<CefLoadHandler> handler = LoadHandler();
+    if (handler) handler->OnLoadingStateChange(this, loading, CanGoBack(), CanGoForward());
+}
+
+void BrowserImpl::SetDisplay(const std::wstring& title, const std::wstring& text) {
+    {
+        std::lock_guard<std::mutex> lock(displayMutex_);
+        title_ = title;
+        text_ = text;
+    }
+    scrollY_ = 0;
+    if (window_ != nullptr) InvalidateRect(window_, nullptr, TRUE);
+}
+
+std::wstring BrowserImpl::DisplayedText() {
+    std::lock_guard<std::mutex> lock(displayMutex_);
+    return title_ + L"\n" + text_;
+}
+
+std::vector<CefRefPtr<BrowserImpl>> BrowserImpl::OpenBrowsers() {
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    return std::vector<CefRefPtr<BrowserImpl>>(g_open.begin(), g_open.end());
+}
+
+void CloseOpenBrowsers() {
+    const std::vector<CefRefPtr<BrowserImpl>> open = BrowserImpl::OpenBrowsers();
+    if (open.empty()) return;
+    std::string ids;
+    for (const auto& browser : open) ids += " " + std::to_string(browser->GetIdentifier());
+    EngineLog::Write(LOGSEVERITY_ERROR, "CefShutdown called with " + std::to_string(open.size()) +
+                                            " browser(s) still open:" + ids + "; closing them");
+    Trace("shutdown with open browsers" + ids);
+    if (CefCurrentlyOn(TID_UI)) {
+        for (const auto& browser : open) DestroyWindow(browser->GetWindowHandle());
+        return;
+    }
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const bool posted = done != nullptr && PostWork(TID_UI, [open, done] {
+        for (const auto& browser : open) {
+            HWND window = browser->GetWindowHandle();
+            if (window != nullptr) DestroyWindow(window);
+        }
+        SetEvent(done);
+    });
+    if (posted) WaitPumpingSentMessages(done);
+    if (done != nullptr) CloseHandle(done);
+}
+
+}  // namespace engine
+
+std::wstring engine_testing::DisplayedText(CefRefPtr<CefBrowser> browser) {
+    auto* impl = dynamic_cast<engine::BrowserImpl*>(browser.get());
+    return impl ? impl->DisplayedText() : std::wstring();
+}
+
+bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
+                                   const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> request_context) {
+    (void)request_context;  // one network context serves every browser here
+    const std::wstring address = url.ToWString();
+    engine::Trace("create browser url=" + url.ToString());
+    const bool posted = engine::PostWork(TID_UI, [windowInfo, client, address, settings] {
+        engine::BrowserImpl::Create(windowInfo, client, address, settings, false, nullptr);
+    });
+    if (!posted) engine::EngineLog::Write(LOGSEVERITY_ERROR, "CreateBrowser: the engine's UI thread does not run");
+    return posted;
+}
