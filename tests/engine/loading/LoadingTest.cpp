@@ -1,16 +1,19 @@
 // Page loads against a loopback server: the callbacks of a load, Chromium's error codes
-// for failed ones, downloads, keys, the context menu, focus requests, closing and
-// shutdown. The engine starts once per process, so the tests share one engine and one
-// browser and run in the order written; the last one shuts the engine down with a
-// browser still open.
+// for failed ones, addresses read into their canonical form, downloads, keys, the context
+// menu, focus requests, closing and shutdown. The engine starts once per process, so the
+// tests share one engine and one browser and run in the order written; the last one
+// shuts the engine down with a browser still open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../common/LoopbackServer.h"
 #include "../common/TestClient.h"
+#include "ProgramDriver.h"
 #include "include/cef_app.h"
 #include "include/cef_cookie.h"
 #include "tallyhive/engine_testing.h"
@@ -264,6 +267,110 @@ TEST_F(LoadingTest, TheProxySwitchLetsLoopbackServeAnyHost) {
     EXPECT_EQ("load-end 200 http://shop.example/page#part", Load("http://shop.example/page#part"));
     line->AppendSwitchWithValue("proxy-server", "");
     EXPECT_EQ("GET http://shop.example/page HTTP/1.1", g_server->Requests().back());
+}
+
+// A JavaScript string literal of text, whatever characters it holds.
+std::string JsString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
+        out += c < 0x20 || c == '"' || c == '\\' ? std::string(escaped) : std::string(1, static_cast<char>(c));
+    }
+    return out + "\"";
+}
+
+// What a proxy is asked for an address: neither its fragment nor its user information.
+std::string AskedFor(const std::string& url) {
+    std::string asked = url.substr(0, url.find('#'));
+    const size_t start = asked.find("//") + 2;
+    const size_t at = asked.find('@', start);
+    if (at < asked.find('/', start)) asked.erase(start, at + 1 - start);
+    return asked;
+}
+
+// Every address is read once, as a browser reads it, and that one form is what the frame
+// answers, what the load handlers are given and what is asked of the server (behind the
+// proxy): typed addresses, addresses a page at a base goes to, and a redirect's target
+// (/moved answers with "Location: \\Shop.Example\@foreign.example/y"). An address that
+// cannot be read fails as an invalid one and asks nothing.
+TEST_F(LoadingTest, EveryAddressIsReadOnceIntoItsCanonicalForm) {
+    LoopbackServer::Reply moved;
+    moved.status = 302;
+    moved.headers = "Location: \\\\Shop.Example\\@foreign.example/y\r\n";
+    g_server->Serve("http://shop.example/moved", moved);
+    const char* page = "http://foreign.example/dir/page?q#h";
+    // The canonical forms are a WHATWG URL parser's answers; empty: it cannot read the address.
+    const struct {
+        const char* base;  // the page that goes there; none: LoadURL
+        const char* given;
+        const char* canonical;
+    } rows[] = {
+        {"", "http://shop.example\\@foreign.example/x", "http://shop.example/@foreign.example/x"},
+        {"", "http://shop.example:80\\@foreign.example/x", "http://shop.example/@foreign.example/x"},
+        {page, "//shop.example\\@foreign.example/x", "http://shop.example/@foreign.example/x"},
+        {"", "http://sh\top.exa\nmple/p\r", "http://shop.example/p"},
+        {"", " \x01 http://shop.example/ \x1f", "http://shop.example/"},
+        {"", "HTTP://Shop.EXAMPLE/A", "http://shop.example/A"},
+        {"", "http://%73hop.%65xample/", "http://shop.example/"},
+        {"", "http://0xc0.0250.257/", "http://192.168.1.1/"},
+        {"", "http://3232235777/", "http://192.168.1.1/"},
+        {"", "http://[0:0::FFFF:C0A8:101]:8080/", "http://[::ffff:c0a8:101]:8080/"},
+        {"", "http://shop.example:080/", "http://shop.example/"},
+        {"", "https://shop.example:443/", "https://shop.example/"},
+        {"", "http://shop.example:8080/", "http://shop.example:8080/"},
+        {"", "http://shop.example/a/./b/../%2e%2E/c", "http://shop.example/c"},
+        {"", "http://shop.example", "http://shop.example/"},
+        {"", "http://shop.example/a b?c d#e f", "http://shop.example/a%20b?c%20d#e%20f"},
+        {"", "http://user:pa ss@shop.example/", "http://user:pa%20ss@shop.example/"},
+        {page, "/a/../b", "http://foreign.example/b"},
+        {page, "?q2", "http://foreign.example/dir/page?q2"},
+        {page, "#f", "http://foreign.example/dir/page?q#f"},
+        {page, "..\\x", "http://foreign.example/x"},
+        {page, "\\\\shop.example\\p", "http://shop.example/p"},
+        {"", "http://shop.example/moved", "http://shop.example/@foreign.example/y"},
+        {"", "http://shop.example:65536/", ""},
+        {"", "http://shop.example:8o/", ""},
+        {"", "http://sh<op.example/", ""},
+        {"", "http://sh%00op.example/", ""},
+        {"", "http://", ""},
+        {"", "http://[::1", ""},
+        {page, "//shop.example:99999/", ""},
+    };
+    CefRefPtr<CefCommandLine> line = CefCommandLine::GetGlobalCommandLine();
+    line->AppendSwitchWithValue("proxy-server", "127.0.0.1:" + std::to_string(g_server->Port()));
+    engine_testing::SetNetworkIdleTimeout(20000);
+    CefRefPtr<CefFrame> frame = Browser()->GetMainFrame();
+    for (const auto& row : rows) {
+        const std::string from = row.base[0] != '\0' ? row.base : "http://start.example/";
+        const std::string shown = row.canonical[0] != '\0' ? row.canonical : row.given;
+        // A page at the base first, so that the frame's address changes below.
+        g_events.Clear();
+        frame->LoadString("<p>start</p>", from);
+        ASSERT_EQ("load-end 200 " + from, g_events.WaitFor("load-end")) << row.given;
+        g_events.Clear();
+        const size_t asked = g_server->Requests().size();
+        if (row.base[0] != '\0') frame->ExecuteJavaScript("location.href = " + JsString(row.given) + ";", from, 0);
+        else frame->LoadURL(row.given);
+        EXPECT_TRUE(ProgramDriver::WaitUntil([&] { return frame->GetURL().ToString() == shown; }, 30000))
+            << row.given << ": " << frame->GetURL().ToString();
+        // Only the fragment changed: the document stays, and nothing is loaded.
+        if (shown.substr(0, shown.find('#')) == from.substr(0, from.find('#'))) continue;
+        const std::string end = g_events.WaitFor("load-e");
+        const std::vector<std::string> requests = g_server->Requests();
+        if (row.canonical[0] == '\0') {
+            EXPECT_EQ("load-error -300 net::ERR_INVALID_URL " + shown, end);
+            EXPECT_EQ(asked, requests.size()) << row.given;
+            continue;
+        }
+        EXPECT_EQ(" " + shown, end.substr(end.size() - std::min(end.size(), shown.size() + 1)))
+            << row.given << ": " << end;
+        if (shown.compare(0, 5, "http:") != 0) continue;
+        ASSERT_LT(asked, requests.size()) << row.given;
+        EXPECT_EQ("GET " + AskedFor(shown) + " HTTP/1.1", requests.back()) << row.given;
+    }
+    line->AppendSwitchWithValue("proxy-server", "");
+    engine_testing::SetNetworkIdleTimeout(500);
 }
 
 TEST_F(LoadingTest, CookiesSetByAServerAreSentBackAndFlushed) {
