@@ -1,0 +1,113 @@
+// The prompt cache on real files in a folder of its own, with a bound of a few bytes:
+// the least recently played files go first when a download needs room, a held file
+// stays, and the folder never holds more than the bound.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "ProgramDriver.h"
+#include "PromptCache.h"
+
+namespace {
+
+const long long kBound = 10;
+const long long kLargest = 4;
+
+class PromptCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::wstring folder = ProgramDriver::NewTempFolder(L"prompt-cache-");
+        ASSERT_FALSE(folder.empty());
+        folder_.assign(folder.begin(), folder.end());
+        cache_.Reset(folder_);
+    }
+
+    // What a prompt does with an address that is not cached: a download of bytes, kept.
+    PromptCache::Hold Fetch(const std::string& url, int bytes) {
+        PromptCache::Hold download = cache_.Reserve(url);
+        EXPECT_TRUE(TestFiles::Write(Wide(download.File()), std::string(static_cast<size_t>(bytes), 'x')));
+        EXPECT_TRUE(cache_.Keep(url, download)) << url;
+        return download;
+    }
+
+    // The URLs of urls whose files are in the folder.
+    std::string Kept(const std::string& urls) const {
+        std::string kept;
+        for (char url : urls) {
+            if (GetFileAttributesA(cache_.FirstFileOf(std::string(1, url)).c_str()) != INVALID_FILE_ATTRIBUTES) kept += url;
+        }
+        return kept;
+    }
+
+    long long FolderBytes() const {
+        long long bytes = 0;
+        WIN32_FIND_DATAA entry;
+        HANDLE listing = FindFirstFileA((folder_ + "*").c_str(), &entry);
+        for (BOOL more = listing != INVALID_HANDLE_VALUE; more; more = FindNextFileA(listing, &entry)) {
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) bytes += entry.nFileSizeLow;
+        }
+        if (listing != INVALID_HANDLE_VALUE) FindClose(listing);
+        return bytes;
+    }
+
+    static std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+    std::string folder_;
+    PromptCache cache_{kBound, kLargest};
+};
+
+TEST_F(PromptCacheTest, TheLeastRecentlyPlayedFilesGoFirstAndAHeldOneStays) {
+    const struct {
+        char op;  // f: fetch and play, p: play, h: hold (a prompt still playing), r: release the hold
+        char url;
+        int bytes;
+        const char* kept;
+    } steps[] = {
+        {'f', 'a', 3, "a"},    {'f', 'b', 3, "ab"},   {'f', 'c', 3, "abc"},  // 9 bytes and room for 1 more
+        {'p', 'a', 0, "abc"},  {'f', 'd', 3, "acd"},                         // b went, not a
+        {'h', 'c', 0, "acd"},  {'f', 'e', 2, "cde"},  {'f', 'f', 3, "cef"},  // c is held
+        {'f', 'g', 3, "cfg"},  {'r', 'c', 0, "cfg"},  {'f', 'h', 4, "fgh"},  // released, c can go
+    };
+    std::map<char, PromptCache::Hold> held;
+    for (const auto& step : steps) {
+        const std::string url(1, step.url);
+        if (step.op == 'f') {
+            Fetch(url, step.bytes);
+        } else if (step.op == 'p') {
+            EXPECT_TRUE(static_cast<bool>(cache_.Find(url))) << url;
+        } else if (step.op == 'h') {
+            held[step.url] = cache_.Find(url);
+        } else {
+            held.erase(step.url);
+        }
+        EXPECT_EQ(step.kept, Kept("abcdefgh")) << step.op << " " << url;
+        EXPECT_LE(FolderBytes(), kBound) << step.op << " " << url;
+    }
+}
+
+// With held files and a download filling the bound, the next download waits until a
+// hold ends, then takes the room of the file that is no longer held.
+TEST_F(PromptCacheTest, ADownloadWaitsForRoomWhileHeldFilesFillTheBound) {
+    PromptCache::Hold a = Fetch("a", 4);
+    PromptCache::Hold b = cache_.Reserve("b");
+    std::atomic<bool> reserved{false};
+    std::thread next([&] {
+        PromptCache::Hold c = cache_.Reserve("c");
+        reserved = true;
+    });
+    // Given room, the thread would say so at once: a short look is enough to catch it.
+    Sleep(300);
+    EXPECT_FALSE(reserved) << "a download was given room that held files fill";
+    a = PromptCache::Hold();
+    EXPECT_TRUE(ProgramDriver::WaitUntil([&] { return reserved.load(); }));
+    next.join();
+    EXPECT_EQ("", Kept("a"));
+    EXPECT_FALSE(static_cast<bool>(cache_.Find("a")));
+}
+
+}  // namespace
