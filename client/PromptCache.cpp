@@ -2,9 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "PlayMP3.h"
+
+namespace {
+
+const long long kCluster = 4096;
+
+}  // namespace
 
 PromptCache::Hold& PromptCache::Hold::operator=(Hold&& other) noexcept {
     if (this != &other) {
@@ -105,7 +112,10 @@ bool PromptCache::Keep(const std::string& url, Hold& download) {
     const std::string file = NameFor(hash, named_[hash]);
     if (!MoveFileA(download.file_.c_str(), file.c_str())) return false;
     ++named_[hash];
-    const long long bytes = static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    // A file takes whole clusters of the disk, an empty one too: counted so, a page of
+    // empty prompts cannot fill the folder with files either.
+    const long long size = static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    const long long bytes = std::max(1ll, (size + kCluster - 1) / kCluster) * kCluster;
     kept_.push_back({url, file, bytes, 1});
     keptBytes_ += bytes;
     reservedBytes_ -= largestFile_;

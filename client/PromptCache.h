@@ -38,7 +38,8 @@ public:
         std::string file_;
     };
 
-    // bound: the most bytes the folder holds; largestFile: the most a download may write.
+    // bound: the most bytes the folder holds, each file counted in whole clusters of 4 KiB;
+    // largestFile: the most a download may write.
     PromptCache(long long bound, long long largestFile) : bound_(bound), largestFile_(largestFile) {}
 
     // Forgets every file, from the start of a run whose folder (ending in a backslash) its

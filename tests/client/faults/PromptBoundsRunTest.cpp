@@ -26,19 +26,6 @@ LoopbackServer::Reply PromptStream(int count, int intervalMs) {
                 std::to_string(intervalMs) + ");");
 }
 
-long long FolderBytes(const std::wstring& folder) {
-    long long bytes = 0;
-    WIN32_FIND_DATAW entry;
-    HANDLE listing = FindFirstFileW((folder + L"*").c_str(), &entry);
-    for (BOOL more = listing != INVALID_HANDLE_VALUE; more; more = FindNextFileW(listing, &entry)) {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            bytes += static_cast<long long>(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;
-        }
-    }
-    if (listing != INVALID_HANDLE_VALUE) FindClose(listing);
-    return bytes;
-}
-
 size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -72,7 +59,7 @@ protected:
 };
 
 // Twenty new addresses of 8 MiB each, one every 250 ms: 160 MiB fetched, the cache folder
-// never holds more than its bound of 96 MiB, and the latest prompt is still cached.
+// never holds more than its bound of 96 MiB, and still keeps files at the end.
 TEST_F(PromptBoundsRun, AStreamOfNewPromptsKeepsTheCacheWithinItsBound) {
     const int count = 20;
     LoopbackServer::Reply prompt;
@@ -84,13 +71,13 @@ TEST_F(PromptBoundsRun, AStreamOfNewPromptsKeepsTheCacheWithinItsBound) {
     long long most = 0;
     const ULONGLONG began = GetTickCount64();
     EXPECT_TRUE(WaitUntil([&] {
-        most = std::max(most, FolderBytes(cache));
+        most = std::max(most, TestFiles::FolderBytes(cache));
         return AllDecoded(count);
     }, 120000)) << Errors();
     std::printf("%d prompts of 8 MiB: the cache folder held at most %lld KiB; all fetched after %llu ms\n", count,
                 most >> 10, GetTickCount64() - began);
     EXPECT_LE(most, 96ll << 20);
-    EXPECT_GE(FolderBytes(cache), 8ll << 20);
+    EXPECT_GE(TestFiles::FolderBytes(cache), 8ll << 20);
     ExpectAnsweredThroughout("a stream of new prompts");
     Quit();
 }

@@ -1,6 +1,7 @@
-// The prompt cache on real files in a folder of its own, with a bound of a few bytes:
-// the least recently played files go first when a download needs room, a held file
-// stays, and the folder never holds more than the bound.
+// The prompt cache on real files in a folder of its own, with a bound of a few clusters
+// of 4 KiB: the least recently played files go first when a download needs room, a held
+// file stays, an empty file counts as a cluster, and the folder never holds more than the
+// bound.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,8 +16,9 @@
 
 namespace {
 
-const long long kBound = 10;
-const long long kLargest = 4;
+const int kCluster = 4096;
+const long long kBound = 10 * kCluster;
+const long long kLargest = 4 * kCluster;
 
 class PromptCacheTest : public ::testing::Test {
 protected:
@@ -39,20 +41,10 @@ protected:
     std::string Kept(const std::string& urls) const {
         std::string kept;
         for (char url : urls) {
-            if (GetFileAttributesA(cache_.FirstFileOf(std::string(1, url)).c_str()) != INVALID_FILE_ATTRIBUTES) kept += url;
+            const std::string file = cache_.FirstFileOf(std::string(1, url));
+            if (GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES) kept += url;
         }
         return kept;
-    }
-
-    long long FolderBytes() const {
-        long long bytes = 0;
-        WIN32_FIND_DATAA entry;
-        HANDLE listing = FindFirstFileA((folder_ + "*").c_str(), &entry);
-        for (BOOL more = listing != INVALID_HANDLE_VALUE; more; more = FindNextFileA(listing, &entry)) {
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) bytes += entry.nFileSizeLow;
-        }
-        if (listing != INVALID_HANDLE_VALUE) FindClose(listing);
-        return bytes;
     }
 
     static std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
@@ -65,19 +57,20 @@ TEST_F(PromptCacheTest, TheLeastRecentlyPlayedFilesGoFirstAndAHeldOneStays) {
     const struct {
         char op;  // f: fetch and play, p: play, h: hold (a prompt still playing), r: release the hold
         char url;
-        int bytes;
+        int clusters;
         const char* kept;
     } steps[] = {
-        {'f', 'a', 3, "a"},    {'f', 'b', 3, "ab"},   {'f', 'c', 3, "abc"},  // 9 bytes and room for 1 more
+        {'f', 'a', 3, "a"},    {'f', 'b', 3, "ab"},   {'f', 'c', 3, "abc"},  // 9 clusters, room for 1 more
         {'p', 'a', 0, "abc"},  {'f', 'd', 3, "acd"},                         // b went, not a
         {'h', 'c', 0, "acd"},  {'f', 'e', 2, "cde"},  {'f', 'f', 3, "cef"},  // c is held
         {'f', 'g', 3, "cfg"},  {'r', 'c', 0, "cfg"},  {'f', 'h', 4, "fgh"},  // released, c can go
+        {'f', 'i', 0, "hi"},   {'f', 'j', 0, "hij"},  {'f', 'k', 0, "hijk"}, {'f', 'l', 0, "ijkl"},  // empty
     };
     std::map<char, PromptCache::Hold> held;
     for (const auto& step : steps) {
         const std::string url(1, step.url);
         if (step.op == 'f') {
-            Fetch(url, step.bytes);
+            Fetch(url, step.clusters * kCluster);
         } else if (step.op == 'p') {
             EXPECT_TRUE(static_cast<bool>(cache_.Find(url))) << url;
         } else if (step.op == 'h') {
@@ -85,15 +78,15 @@ TEST_F(PromptCacheTest, TheLeastRecentlyPlayedFilesGoFirstAndAHeldOneStays) {
         } else {
             held.erase(step.url);
         }
-        EXPECT_EQ(step.kept, Kept("abcdefgh")) << step.op << " " << url;
-        EXPECT_LE(FolderBytes(), kBound) << step.op << " " << url;
+        EXPECT_EQ(step.kept, Kept("abcdefghijkl")) << step.op << " " << url;
+        EXPECT_LE(TestFiles::FolderBytes(Wide(folder_)), kBound) << step.op << " " << url;
     }
 }
 
 // With held files and a download filling the bound, the next download waits until a
 // hold ends, then takes the room of the file that is no longer held.
 TEST_F(PromptCacheTest, ADownloadWaitsForRoomWhileHeldFilesFillTheBound) {
-    PromptCache::Hold a = Fetch("a", 4);
+    PromptCache::Hold a = Fetch("a", kLargest);
     PromptCache::Hold b = cache_.Reserve("b");
     std::atomic<bool> reserved{false};
     std::thread next([&] {
