@@ -30,6 +30,9 @@ const char kUserAgent[] =
 
 // As many redirects as a browser follows for one load.
 const int kMaxRedirects = 20;
+// The most of a response's head (its status line and header lines, and those of the
+// interim responses before it) that is read: a larger head fails the load, as in Chromium.
+const size_t kMaxHeadBytes = 256u << 10;
 
 std::mutex g_mutex;
 // Each worker's thread, owned until it has ended, and its job.
@@ -40,6 +43,10 @@ struct Transfer {
     std::shared_ptr<FetchJob> job;
     size_t maxBytes = 0;
     bool tooBig = false;
+    size_t headBytes = 0;  // of this request's heads so far
+    bool headTooBig = false;
+    bool headDone = false;  // the final response's head has ended
+    ULONGLONG requestStart = 0;
     int headStatus = 0;  // of the response whose head is coming
     FetchResult result;
     ULONGLONG lastActivity = 0;
@@ -82,9 +89,17 @@ bool DeclaredTooBig(const Transfer& t, const std::string& name, const std::strin
 
 // A status line starts a response: only the last one's headers (after redirects) are kept.
 size_t ReadHeader(char* data, size_t size, size_t count, Transfer* t) {
+    t->headBytes += size * count;
+    if (t->headBytes > kMaxHeadBytes) {
+        t->headTooBig = true;
+        return 0;  // libcurl ends the transfer
+    }
     const std::string line = Trim(std::string(data, size * count));
     t->lastActivity = GetTickCount64();
+    // An interim (1xx) response's head is followed by another.
+    if (line.empty()) t->headDone = t->headStatus >= 200;
     if (line.compare(0, 5, "HTTP/") == 0) {
+        t->headDone = false;
         t->result.headers.clear();
         const size_t a = line.find(' ');
         const size_t b = a == std::string::npos ? std::string::npos : line.find(' ', a + 1);
@@ -117,7 +132,10 @@ int OnProgress(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
         t->lastBytes = now;
         t->lastActivity = tick;
     }
-    if (tick - t->lastActivity > g_idleTimeoutMs) {
+    // Each line of a head that trickles in restarts the idle clock: the head must still
+    // be whole within the idle time-out of the request's start.
+    const bool headLate = !t->headDone && tick - t->requestStart > g_idleTimeoutMs;
+    if (tick - t->lastActivity > g_idleTimeoutMs || headLate) {
         t->timedOut = true;
         return 1;
     }
@@ -127,7 +145,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
 int NetErrorOf(CURLcode code, const Transfer& t) {
     switch (code) {
     case CURLE_OK: return 0;
-    case CURLE_WRITE_ERROR: return t.tooBig ? -8 : -2;
+    case CURLE_WRITE_ERROR: return t.headTooBig ? -325 : t.tooBig ? -8 : -2;
     case CURLE_ABORTED_BY_CALLBACK: return t.timedOut ? -7 : -3;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return -105;
@@ -208,7 +226,9 @@ bool Request(CURL* curl, const std::string& url, Transfer& t) {
                      proxy.empty() || proxy == "none" ? static_cast<const char*>(nullptr) : proxy.c_str());
     t.result.headers.clear();
     t.result.body.clear();
-    t.lastActivity = GetTickCount64();
+    t.headBytes = 0;
+    t.headDone = false;
+    t.requestStart = t.lastActivity = GetTickCount64();
     t.lastBytes = -1;
     const CURLcode code = curl_easy_perform(curl);
     t.result.error = NetErrorOf(code, t);

@@ -40,7 +40,9 @@ const size_t kMaxPageBytes = 32u << 20;
 // Fetches url (a canonical address) on a worker thread (an http(s) address with libcurl,
 // a file: address from the disk) and hands done the result there; a canceled job's result
 // says -3, a body longer than maxBytes (0: no bound), or declared so, ends the fetch with
-// -8, a fetch the process has no memory left for with -2. Up to 20 redirects to http(s)
+// -8, a fetch the process has no memory left for with -2. A response head past 256 KiB ends
+// it with -325 (each response of a redirect has its own); a head not whole within the idle
+// time-out of its request, as a pause that long, with -7. Up to 20 redirects to http(s)
 // addresses are followed, each read relative to the address that answered; another ends
 // the fetch with -310, one that cannot be read with -300 and one to another scheme with -311.
 std::shared_ptr<FetchJob> StartFetch(const std::string& url, std::function<void(FetchResult)> done,
@@ -50,7 +52,8 @@ std::shared_ptr<FetchJob> StartFetch(const std::string& url, std::function<void(
 bool AppendWithin(std::string& body, const char* data, size_t size, size_t maxBytes);
 // Cancels every fetch and waits until their threads have ended.
 void CancelFetches();
-// How long a fetch may go without receiving anything before it fails with -7.
+// How long a fetch may go without receiving anything, and how long a response's head may
+// take from its request, before the fetch fails with -7.
 void SetFetchIdleTimeout(unsigned milliseconds);
 
 }  // namespace engine

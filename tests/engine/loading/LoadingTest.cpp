@@ -574,6 +574,45 @@ TEST_F(LoadingTest, ALocalFilePastTheBoundFailsAsTooBig) {
     DeleteFileW(large.c_str());
 }
 
+// A head past 256 KiB fails its load, a download's too, and little more of it is read; each
+// head of a redirect has the bound to itself. A head whose lines trickle in, each within the
+// idle time-out, fails as timed out once that time-out has passed since the request.
+TEST_F(LoadingTest, AResponseHeadPastItsBoundOrItsTimeFails) {
+    LoopbackServer::Reply endless, download, trickling, moved, large;
+    endless.endlessHead = true;
+    download = endless;
+    download.headers = "Content-Disposition: attachment; filename=\"head.txt\"\r\n";
+    trickling = endless;
+    trickling.trickleMs = 100;
+    std::string lines;
+    for (int n = 0; lines.size() < (200u << 10); ++n) lines += "X-Large-" + std::to_string(n) + ": " + std::string(1000, 'x') + "\r\n";
+    moved.status = 302;
+    moved.headers = lines + "Location: /head-large\r\n";
+    large.headers = lines;
+    large.body = kPage;
+    g_server->Serve("/head-moved", moved);
+    g_server->Serve("/head-large", large);
+    const struct {
+        const char* path;
+        LoopbackServer::Reply reply;
+        const char* end;
+    } cases[] = {
+        {"/head-endless", endless, "load-error -325 net::ERR_RESPONSE_HEADERS_TOO_BIG "},
+        {"/head-download", download, "load-error -325 net::ERR_RESPONSE_HEADERS_TOO_BIG "},
+        {"/head-trickling", trickling, "load-error -7 net::ERR_TIMED_OUT "},
+    };
+    for (const auto& c : cases) {
+        g_server->Serve(c.path, c.reply);
+        EXPECT_EQ(c.end + g_server->Url(c.path), Load(g_server->Url(c.path)));
+        LoopbackServer::HeadSent sent;
+        EXPECT_TRUE(ProgramDriver::WaitUntil([&] { return (sent = g_server->EndlessHeadSent(c.path)).bytes >= 0; }));
+        std::printf("%s: %lld bytes of head sent in %llu ms\n", c.path, sent.bytes, sent.ms);
+        EXPECT_LE(sent.bytes, 1ll << 20) << c.path;
+    }
+    EXPECT_EQ(0, g_events.Count("before-download"));
+    EXPECT_EQ("load-end 200 " + g_server->Url("/head-large"), Load(g_server->Url("/head-moved")));
+}
+
 // Every way a page asks for an address (its location, a link, a popup, a picture) is
 // refused a local file, with the console's message, and the page stays; the application's
 // own LoadURL of the same file loads it.
