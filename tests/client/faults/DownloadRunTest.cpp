@@ -118,7 +118,7 @@ TEST_F(DownloadRun, ARunOfAttachmentsShowsOneSaveDialogAtATimeAndHoldsNoBody) {
         ASSERT_TRUE(WaitUntil([&] { return (dialog = FindProcessWindow(L"#32770", program_->Id())) != nullptr || ended() == started; }));
         if (dialog == nullptr) break;
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << dialogs.Most() << " dialogs open at once";
         ++shown;
     }
     EXPECT_TRUE(WaitUntil([] { return TemporaryFiles() == 0; }));
