@@ -2,7 +2,9 @@
 # Brings a Debian 12 machine to the point where tallyhive builds and its tests run:
 # the mingw-w64 i686 toolchain, 32-bit Wine, a display server, and the libraries that
 # Debian ships only for Linux, cross-built once into a dependency prefix.
-# Idempotent: when everything is already there it only checks and returns.
+# Idempotent: when everything is already there it only checks and returns. Run it as
+# root once; its last line is the dependency prefix, which scripts/build.sh takes.
+#   setup.sh [-h | --help]
 set -euo pipefail
 
 DEPS_ROOT=${TALLYHIVE_DEPS_ROOT:-/var/cache/tallyhive-deps}
@@ -14,6 +16,8 @@ PUGIXML_VER=1.13
 DEPS_KEY="curl-${CURL_VER}_mpg123-${MPG123_VER}_zlib-${ZLIB_VER}_duktape-${DUKTAPE_VER}_r1"
 PREFIX="$DEPS_ROOT/$DEPS_KEY"
 TOP=$(cd "$(dirname "$0")/.." && pwd)
+. "$TOP/scripts/usage.sh"
+script_no_arguments setup "$@"
 
 PACKAGES=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
