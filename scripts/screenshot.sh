@@ -59,8 +59,8 @@ else
 fi
 [ -n "$exe" ] || { echo "screenshot.sh: the program for '$what' is not built in $build" >&2; exit 1; }
 
-wine_poke=$build/tests/scripted/window_poke.exe
 . "$top/scripts/wine-env.sh"
+wine_poke=$build/tests/scripted/window_poke.exe
 # The held test windows go once the picture is taken or the script stops.
 script_cleanup() { [ -z "$wine_work" ] || touch "$wine_work/done"; }
 wine_scratch shot "$("$top/scripts/setup.sh" | tail -n 1)"

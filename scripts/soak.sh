@@ -24,9 +24,9 @@ prefix=$("$top/scripts/setup.sh" | tail -n 1)
 "$top/scripts/build.sh" "$prefix" "$build" soak_client window_poke client_mp3_fixtures
 driver=$build/tests/scripted/soak_client.exe
 prompt=$build/tests/client/mp3-fixtures/short.mp3
-wine_poke=$build/tests/scripted/window_poke.exe
 
 . "$top/scripts/wine-env.sh"
+wine_poke=$build/tests/scripted/window_poke.exe
 wine_scratch soak "$prefix"
 # The prompts play into nothing: ten minutes of sound would fill a capture file.
 cat >"$HOME/.asoundrc" <<'ASOUND'

@@ -9,7 +9,7 @@
 # (empty until the script's prefix is in place: then it touches nothing of Wine's), and
 # wine_own_prefix says the prefix is the script's own.
 wine_work="" xvfb_pid="" wine_prefix="" wine_own_prefix="" wine_hurry="" wine_said_cleaning="" wine_status=""
-wine_name=""
+wine_name="" wine_poke=""
 unset -f script_cleanup on_interrupted
 wine_env() {
   export WINEARCH=win32 WINEDEBUG=-all
