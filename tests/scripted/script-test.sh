@@ -504,7 +504,8 @@ case "$case" in
       [ "${have:0:6}" = "${point#*:}" ] || fail "at ${point%:*} the picture has $have, not ${point#*:}"
     done
     ;;
-  run_start_interrupt | run_two_copies | run_bad_settings | interrupt_at_display | interrupt_again) "$case" ;;
+  run_start_interrupt | run_two_copies | run_bad_settings) "$case" ;;
+  interrupt_at_display | interrupt_again) "$case" ;;
   *) echo "script-test.sh: unknown case '$case'" >&2; exit 2 ;;
 esac
 nothing_left
