@@ -31,6 +31,18 @@ PACKAGES=(
 )
 
 log() { printf 'setup: %s\n' "$*" >&2; }
+
+# The temporary folders it makes go when it ends, however it ends: a Ctrl-C while it
+# fetches or builds would leave them behind.
+temporaries=()
+trap 'trap "" INT; rm -rf "${temporaries[@]}"' EXIT
+# temporary_folder NAME: sets the variable NAME to a new temporary folder.
+temporary_folder() {
+  local folder
+  folder=$(mktemp -d)
+  temporaries+=("$folder")
+  printf -v "$1" '%s' "$folder"
+}
 need_root() {
   if [ "$(id -u)" -ne 0 ]; then
     log "missing: $1"
@@ -123,7 +135,7 @@ ensure_locale() {
 fetch_source() {
   local pkg=$1 ver=$2 dir="$PREFIX/src/$1-$2"
   [ -d "$dir" ] && return 0
-  local work; work=$(mktemp -d)
+  local work; temporary_folder work
   # apt hands downloads to its unprivileged user, which must be able to write here.
   chmod 777 "$work"
   # A missing detached signature of the tarball fails the command as a whole; only the
@@ -145,7 +157,7 @@ build_curl() {
   [ -f "$PREFIX/lib/libcurl.a" ] && return 0
   fetch_source curl "$CURL_VER"
   log "building libcurl $CURL_VER for i686-w64-mingw32"
-  local b; b=$(mktemp -d)
+  local b; temporary_folder b
   (cd "$b" && "$PREFIX/src/curl-$CURL_VER/configure" --host=i686-w64-mingw32 \
       CC=i686-w64-mingw32-gcc-posix --prefix="$PREFIX" --disable-shared --enable-static \
       --with-schannel --without-libpsl --without-brotli --without-zstd --without-zlib \
@@ -159,7 +171,7 @@ build_mpg123() {
   [ -f "$PREFIX/lib/libmpg123.a" ] && return 0
   fetch_source mpg123 "$MPG123_VER"
   log "building libmpg123 $MPG123_VER for i686-w64-mingw32"
-  local b; b=$(mktemp -d)
+  local b; temporary_folder b
   (cd "$b" && "$PREFIX/src/mpg123-$MPG123_VER/configure" --host=i686-w64-mingw32 \
       CC=i686-w64-mingw32-gcc-posix --prefix="$PREFIX" --disable-shared --enable-static \
       --with-cpu=generic_fpu --disable-modules --disable-components --enable-libmpg123 >"$PREFIX/mpg123-build.log" 2>&1 &&
@@ -185,7 +197,7 @@ ensure_pugixml() {
   fetch_source pugixml "$PUGIXML_VER"
   log "building pugixml $PUGIXML_VER for i686-w64-mingw32"
   local src="$PREFIX/src/pugixml-$PUGIXML_VER/src" b
-  b=$(mktemp -d)
+  temporary_folder b
   mkdir -p "$PREFIX/lib" "$PREFIX/include"
   i686-w64-mingw32-g++-posix -O2 -msse2 -mfpmath=sse -c "$src/pugixml.cpp" -o "$b/pugixml.o"
   i686-w64-mingw32-ar rcs "$b/libpugixml.a" "$b/pugixml.o"
@@ -219,7 +231,7 @@ PY
 fetch_backports_qemu() {
   local dir=$1 work
   find_release_entry
-  work=$(mktemp -d)
+  temporary_folder work
   chmod 777 "$work"
   mkdir -p "$work/lists/partial" "$work/archives/partial"
   echo "deb ${release_keyring:+[signed-by=$release_keyring] }$release_uri $release-backports main" >"$work/sources.list"
