@@ -1,16 +1,5 @@
 # Sourced by the scripts that run Wine: wine_env DEPS_PREFIX exports what every Wine
 # process of ours runs with.
-
-# Every name the exit and interrupt code below reads is set here, before any of its traps
-# can run, and only the script sets it afterwards: a variable of the same name from the
-# user's environment (an exported work=~/projects, say) is never taken for a folder, a
-# process or a prefix of the script's own. wine_work is the work folder the exit removes,
-# xvfb_pid the display it stops, wine_prefix the prefix whose server it ends or waits for
-# (empty until the script's prefix is in place: then it touches nothing of Wine's), and
-# wine_own_prefix says the prefix is the script's own.
-wine_work="" xvfb_pid="" wine_prefix="" wine_own_prefix="" wine_hurry="" wine_said_cleaning="" wine_status=""
-wine_name="" wine_poke=""
-unset -f script_cleanup on_interrupted
 wine_env() {
   export WINEARCH=win32 WINEDEBUG=-all
   # Mono and Gecko cannot be had here; without this wineboot asks to install them.
@@ -23,6 +12,17 @@ wine_env() {
     export LD_PRELOAD="$1/i386-runner/\$LIB/noreplace.so${LD_PRELOAD:+ $LD_PRELOAD}"
   fi
 }
+
+# Every name the exit and interrupt code below reads is set here, before any of its traps
+# can run, and only the script sets it afterwards: a variable of the same name from the
+# user's environment (an exported work=~/projects, say) is never taken for a folder, a
+# process or a prefix of the script's own. wine_work is the work folder the exit removes,
+# xvfb_pid the display it stops, wine_prefix the prefix whose server it ends or waits for
+# (empty until the script's prefix is in place: then it touches nothing of Wine's), and
+# wine_own_prefix says the prefix is the script's own.
+wine_work="" xvfb_pid="" wine_prefix="" wine_own_prefix="" wine_hurry="" wine_said_cleaning="" wine_status=""
+wine_name="" wine_poke=""
+unset -f script_cleanup on_interrupted
 
 # wine_boot_prefix PREFIX boots a new Wine prefix for windows shown on a display without
 # a window manager (the tests', the screenshots'). Without one, every hide or destroy of
