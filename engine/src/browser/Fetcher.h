@@ -38,11 +38,13 @@ private:
 const size_t kMaxPageBytes = 32u << 20;
 
 // Fetches url (a canonical address) on a worker thread (an http(s) address with libcurl,
-// a file: address from the disk) and hands done the result there; a canceled job's result
-// says -3, a body longer than maxBytes (0: no bound), or declared so, ends the fetch with
-// -8, a fetch the process has no memory left for with -2. Up to 20 redirects to http(s)
-// addresses are followed, each read relative to the address that answered; another ends
-// the fetch with -310, one that cannot be read with -300 and one to another scheme with -311.
+// a file: address from the disk, a data: address from itself, status 0 as a file's) and
+// hands done the result there; a canceled job's result says -3, a body longer than
+// maxBytes (0: no bound), or declared so, ends the fetch with -8, a fetch the process has
+// no memory left for with -2, a malformed data: address with -300. Up to 20 redirects to
+// http(s) addresses are followed, each read relative to the address that answered;
+// another ends the fetch with -310, one that cannot be read with -300 and one to another
+// scheme with -311.
 std::shared_ptr<FetchJob> StartFetch(const std::string& url, std::function<void(FetchResult)> done,
                                      size_t maxBytes = 0);
 // Adds size bytes to body, or false when that would take it past maxBytes (0: no bound).
