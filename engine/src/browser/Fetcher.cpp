@@ -349,10 +349,21 @@ FetchResult OutOfMemory() {
     return FetchResult::Failed(-2);
 }
 
+// A data: address carries its body, held to the fetch's bound as a server's is.
+FetchResult ReadDataUrl(const std::string& url, size_t maxBytes) {
+    FetchResult result;
+    std::string type, charset;
+    if (!DecodeDataUrl(url, type, charset, result.body)) return FetchResult::Failed(-300);
+    if (maxBytes != 0 && result.body.size() > maxBytes) return FetchResult::Failed(-8);
+    return result;
+}
+
 // An allocation that fails ends this fetch as a failed one, and only this fetch.
 FetchResult Fetch(const Worker& worker) {
     try {
-        if (UrlScheme(worker.url) == "file") return ReadFileUrl(worker.url, *worker.job, worker.maxBytes);
+        const std::string scheme = UrlScheme(worker.url);
+        if (scheme == "file") return ReadFileUrl(worker.url, *worker.job, worker.maxBytes);
+        if (scheme == "data") return ReadDataUrl(worker.url, worker.maxBytes);
         return Perform(worker.url, worker.job, worker.maxBytes, worker.chooseSink);
     } catch (const std::bad_alloc&) {
         return OutOfMemory();

@@ -55,14 +55,16 @@ const size_t kMaxPageBytes = 32u << 20;
 using SinkChooser = std::function<std::shared_ptr<BodySink>(const FetchResult& head)>;
 
 // Fetches url (a canonical address) on a worker thread (an http(s) address with libcurl,
-// a file: address from the disk) and hands done the result there; a canceled job's result
-// says -3, a body longer than maxBytes (0: no bound), or declared so, ends the fetch with
-// -8, a fetch the process has no memory left for with -2. A response head past 256 KiB ends
-// it with -325 (each response of a redirect has its own); a head not whole within the idle
-// time-out of its request, as a pause that long, with -7. Up to 20 redirects to http(s)
-// addresses are followed, each read relative to the address that answered; another ends
-// the fetch with -310, one that cannot be read with -300 and one to another scheme with -311.
-// An http(s) response's body goes to the sink that chooseSink gives, within its bound.
+// a file: address from the disk, a data: address from itself, status 0 as a file's) and
+// hands done the result there; a canceled job's result says -3, a body longer than
+// maxBytes (0: no bound), or declared so, ends the fetch with -8, a fetch the process has
+// no memory left for with -2, a malformed data: address with -300. A response head past
+// 256 KiB ends it with -325 (each response of a redirect has its own); a head not whole
+// within the idle time-out of its request, as a pause that long, with -7. Up to 20
+// redirects to http(s) addresses are followed, each read relative to the address that
+// answered; another ends the fetch with -310, one that cannot be read with -300 and one to
+// another scheme with -311. An http(s) response's body goes to the sink that chooseSink
+// gives, within its bound.
 std::shared_ptr<FetchJob> StartFetch(const std::string& url, std::function<void(FetchResult)> done,
                                      size_t maxBytes = 0, SinkChooser chooseSink = nullptr);
 // Adds size bytes to body, or false when that would take it past maxBytes (0: no bound).
