@@ -1,0 +1,84 @@
+#include "NodeWrappers.h"
+
+namespace engine {
+
+const char* NodeWrappers::Key() { return DUK_HIDDEN_SYMBOL("node"); }
+
+bool NodeWrappers::Push(duk_context* heap, unsigned serial) const {
+    auto found = wrappers_.find(serial);
+    if (found == wrappers_.end()) return false;
+    duk_push_heapptr(heap, found->second);
+    return true;
+}
+
+void NodeWrappers::Adopt(duk_context* heap, duk_idx_t idx, DomDocument& doc, DomNode* node) {
+    void* object = duk_get_heapptr(heap, idx);
+    if (object == nullptr || wrappers_.count(node->serial()) != 0) return;
+    wrappers_[node->serial()] = object;
+    doc.Hold(node);
+    SetKept(heap, node->serial(), object, doc.IsConnected(node));
+}
+
+// A page's own object that inherits from a wrapper reads the wrapper's serial too; only
+// the wrapper itself lets its node go.
+void NodeWrappers::Drop(duk_context* heap, duk_idx_t idx, DomDocument* doc) {
+    duk_get_prop_string(heap, idx, Key());
+    const unsigned serial = duk_get_uint(heap, -1);
+    duk_pop(heap);
+    auto found = wrappers_.find(serial);
+    if (found == wrappers_.end() || found->second != duk_get_heapptr(heap, idx)) return;
+    wrappers_.erase(found);
+    DomNode* node = doc != nullptr ? doc->Node(serial) : nullptr;
+    if (node != nullptr) doc->Release(node);
+}
+
+void NodeWrappers::Settle(duk_context* heap, DomDocument& doc) {
+    for (unsigned serial : doc.TakeMoved()) {
+        DomNode* moved = doc.Node(serial);
+        if (moved == nullptr || wrappers_.empty()) continue;
+        const bool connected = doc.IsConnected(moved);
+        WalkTree(
+            moved,
+            [&](DomNode* n) {
+                auto found = wrappers_.find(n->serial());
+                if (found != wrappers_.end()) SetKept(heap, n->serial(), found->second, connected);
+                return true;
+            },
+            [](DomNode*) {});
+    }
+}
+
+void NodeWrappers::Reclaim(duk_context* heap, DomDocument& doc, bool collectGarbage, duk_idx_t tables) {
+    tables = duk_normalize_index(heap, tables);
+    Settle(heap, doc);
+    if (collectGarbage) duk_gc(heap, 0);
+    const std::vector<unsigned> freed = doc.Collect();
+    if (freed.empty() || !duk_is_array(heap, tables)) return;
+    const duk_size_t count = duk_get_length(heap, tables);
+    for (duk_uarridx_t t = 0; t < count; ++t) {
+        duk_get_prop_index(heap, tables, t);
+        if (duk_is_object(heap, -1)) {
+            for (unsigned serial : freed) duk_del_prop_index(heap, -1, serial);
+        }
+        duk_pop(heap);
+    }
+}
+
+void NodeWrappers::SetKept(duk_context* heap, unsigned serial, void* object, bool kept) const {
+    duk_push_heap_stash(heap);
+    if (!duk_get_prop_string(heap, -1, "wrappers")) {
+        duk_pop(heap);
+        duk_push_object(heap);
+        duk_dup(heap, -1);
+        duk_put_prop_string(heap, -3, "wrappers");
+    }
+    if (kept) {
+        duk_push_heapptr(heap, object);
+        duk_put_prop_index(heap, -2, serial);
+    } else {
+        duk_del_prop_index(heap, -1, serial);
+    }
+    duk_pop_2(heap);
+}
+
+}  // namespace engine
