@@ -65,6 +65,11 @@ const std::wstring* DomNode::Attribute(const std::wstring& name) const {
     return nullptr;
 }
 
+const std::wstring& DomNode::text() const {
+    static const std::wstring none;
+    return text_ != nullptr ? *text_ : none;
+}
+
 bool DomNode::HasClass(const std::wstring& name) const {
     const std::wstring* classes = Attribute(L"class");
     if (classes == nullptr) return false;
@@ -140,7 +145,7 @@ DomNode* DomDocument::CreateElement(const std::wstring& tag) {
 DomNode* DomDocument::CreateText(const std::wstring& text) {
     DomNode* node = Make(DomNode::kText, TextCost(text));
     if (node == nullptr) return nullptr;
-    node->text_ = text;
+    node->text_ = std::make_shared<std::wstring>(text);
     Account(node, 0);
     return node;
 }
@@ -227,8 +232,8 @@ bool DomDocument::SetStyle(DomNode* element, const CssDeclarations& style) {
 
 bool DomDocument::SetText(DomNode* textNode, const std::wstring& text) {
     const size_t before = Cost(*textNode);
-    if (!Fits(before, before - TextCost(textNode->text_) + TextCost(text))) return false;
-    textNode->text_ = std::wstring(text);
+    if (!Fits(before, before - TextCost(textNode->text()) + TextCost(text))) return false;
+    textNode->text_ = std::make_shared<std::wstring>(text);
     Account(textNode, before);
     Changed();
     return true;
@@ -237,7 +242,12 @@ bool DomDocument::SetText(DomNode* textNode, const std::wstring& text) {
 bool DomDocument::AppendText(DomNode* textNode, const std::wstring& more) {
     const size_t before = Cost(*textNode);
     if (!Fits(before, before + TextCost(more))) return false;
-    textNode->text_ += more;
+    // A text that a snapshot shares is left to it.
+    if (textNode->text_ == nullptr || textNode->text_.use_count() > 1) {
+        textNode->text_ = std::make_shared<std::wstring>(textNode->text() + more);
+    } else {
+        *textNode->text_ += more;
+    }
     Account(textNode, before);
     Changed();
     return true;
@@ -249,10 +259,10 @@ void DomDocument::SetListensToClick(DomNode* element) {
 }
 
 std::wstring DomDocument::TextContent(DomNode* node) {
-    if (!node->IsElement()) return node->text_;
+    if (!node->IsElement()) return node->text();
     std::wstring text;
     for (DomNode* n = node; n != nullptr; n = NextInOrder(n, node)) {
-        if (!n->IsElement()) text += n->text_;
+        if (!n->IsElement()) text += n->text();
     }
     return text;
 }
@@ -289,7 +299,7 @@ std::wstring DomDocument::InnerHtml(DomNode* node) {
         [&](DomNode* n) {
             if (n == node) return true;
             if (!n->IsElement()) {
-                out += IsRawTextElement(n->parent_->tag_) ? n->text_ : EscapeHtml(n->text_);
+                out += IsRawTextElement(n->parent_->tag_) ? n->text() : EscapeHtml(n->text());
                 return false;
             }
             out += L"<" + n->tag_;

@@ -30,7 +30,10 @@ public:
     const std::vector<std::pair<std::wstring, std::wstring>>& attributes() const { return attributes_; }
     bool HasClass(const std::wstring& name) const;
     const CssDeclarations& style() const { return style_; }
-    const std::wstring& text() const { return text_; }
+    const std::wstring& text() const;
+    // The text itself, which a snapshot of the page shares rather than copies; a change
+    // of the text gives the node a new one.
+    std::shared_ptr<const std::wstring> sharedText() const { return text_; }
 
     DomNode* parent() const { return parent_; }
     DomNode* firstChild() const { return first_; }
@@ -49,7 +52,7 @@ private:
     Type type_;
     unsigned serial_;
     std::wstring tag_;
-    std::wstring text_;
+    std::shared_ptr<std::wstring> text_;  // null for none
     std::vector<std::pair<std::wstring, std::wstring>> attributes_;
     CssDeclarations style_;  // kept in step with the style attribute
     DomNode* parent_ = nullptr;

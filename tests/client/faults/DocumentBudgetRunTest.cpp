@@ -45,7 +45,7 @@ TEST_F(DocumentBudgetRun, TextNodesPastTheBudgetThrowInThePageAndF5GivesAFreshPa
                                  "while (big.length < 1048576) big += big;"
                                  "var every = setInterval(function () {"
                                  "  try { kept.push(document.createTextNode(big + kept.length)); }"
-                                 "  catch (e) { clearInterval(every); console.log('kept ' + kept.length + ' nodes, then ' + e); }"
+                                 "  catch (e) { clearInterval(every); console.warn('kept ' + kept.length + ' nodes, then ' + e); }"
                                  "}, 10);"));
     StartWithTheServer();
     ASSERT_FALSE(HasFatalFailure());
@@ -73,7 +73,7 @@ TEST_F(DocumentBudgetRun, TextNodesPastTheBudgetThrowInThePageAndF5GivesAFreshPa
 // page with all of them has been laid out and painted.
 TEST_F(DocumentBudgetRun, TwoHundredThousandEmptyElementsFitAndAreShown) {
     server_.Serve(kLineUrl, Page("for (var i = 0; i < 199990; ++i) document.body.appendChild(document.createElement('div'));"
-                                 "console.log('made ' + i + ' elements');"
+                                 "console.warn('made ' + i + ' elements');"
                                  "document.body.style.background = '#123456';"));
     StartWithTheServer();
     ASSERT_FALSE(HasFatalFailure());
