@@ -64,7 +64,10 @@ void NodeWrappers::Reclaim(duk_context* heap, DomDocument& doc, bool collectGarb
     }
 }
 
+// The wrapper goes on the stack first: from there it is reachable, so no collection
+// that making the table may start can take it meanwhile.
 void NodeWrappers::SetKept(duk_context* heap, unsigned serial, void* object, bool kept) const {
+    if (kept) duk_push_heapptr(heap, object);
     duk_push_heap_stash(heap);
     if (!duk_get_prop_string(heap, -1, "wrappers")) {
         duk_pop(heap);
@@ -73,12 +76,13 @@ void NodeWrappers::SetKept(duk_context* heap, unsigned serial, void* object, boo
         duk_put_prop_string(heap, -3, "wrappers");
     }
     if (kept) {
-        duk_push_heapptr(heap, object);
+        duk_dup(heap, -3);
         duk_put_prop_index(heap, -2, serial);
+        duk_pop_3(heap);
     } else {
         duk_del_prop_index(heap, -1, serial);
+        duk_pop_2(heap);
     }
-    duk_pop_2(heap);
 }
 
 }  // namespace engine

@@ -19,8 +19,8 @@ DomNode* NextInOrder(DomNode* n, const DomNode* root) {
     return n == root ? nullptr : n->nextSibling();
 }
 
-// A node's own allocation with its entry in the document's table.
-const size_t kNodeCost = sizeof(DomNode) + 48;
+// A node's own allocation, its entry in the document's table and its text's shared block.
+const size_t kNodeCost = sizeof(DomNode) + 64;
 
 size_t TextCost(const std::wstring& text) { return text.size() * sizeof(wchar_t); }
 

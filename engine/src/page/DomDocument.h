@@ -110,7 +110,7 @@ bool IsRawTextElement(const std::wstring& tag);
 class DomDocument {
 public:
     static const size_t kMaxNodes = 200000;
-    // A page of the largest body a fetch takes, parsed, fits; no page of the shop nears it.
+    // As much as a script heap may hold; no page of the shop comes near either.
     static const size_t kBudget = 64u << 20;
 
     // A document with its html, head and body elements; serial names the load it shows.
