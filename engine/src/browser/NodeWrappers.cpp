@@ -1,5 +1,7 @@
 #include "NodeWrappers.h"
 
+#include <unordered_set>
+
 namespace engine {
 
 const char* NodeWrappers::Key() { return DUK_HIDDEN_SYMBOL("node"); }
@@ -32,14 +34,20 @@ void NodeWrappers::Drop(duk_context* heap, duk_idx_t idx, DomDocument* doc) {
     if (node != nullptr) doc->Release(node);
 }
 
+// Nodes that moved together (a parsed page's, a subtree's) are walked once: a node's
+// keep follows the tree it is in, which its moved ancestor's walk settles.
 void NodeWrappers::Settle(duk_context* heap, DomDocument& doc) {
-    for (unsigned serial : doc.TakeMoved()) {
-        DomNode* moved = doc.Node(serial);
-        if (moved == nullptr || wrappers_.empty()) continue;
-        const bool connected = doc.IsConnected(moved);
+    const std::vector<unsigned> moved = doc.TakeMoved();
+    if (wrappers_.empty()) return;
+    std::unordered_set<const DomNode*> walked;
+    for (unsigned serial : moved) {
+        DomNode* top = doc.Node(serial);
+        if (top == nullptr || walked.count(top) != 0) continue;
+        const bool connected = doc.IsConnected(top);
         WalkTree(
-            moved,
+            top,
             [&](DomNode* n) {
+                if (!walked.insert(n).second) return false;
                 auto found = wrappers_.find(n->serial());
                 if (found != wrappers_.end()) SetKept(heap, n->serial(), found->second, connected);
                 return true;
