@@ -117,7 +117,7 @@ std::vector<std::pair<std::string, std::pair<RECT, bool>>> BrowserImpl::PageBoxe
     if (layout == nullptr) return boxes;
     for (const auto& box : layout->Boxes(scrollY_)) {
         const RenderItem& item = page_->items[box.first];
-        boxes.emplace_back(CefString(item.text).ToString(), std::make_pair(box.second, item.clickable));
+        boxes.emplace_back(CefString(item.label).ToString(), std::make_pair(box.second, item.clickable));
     }
     return boxes;
 }

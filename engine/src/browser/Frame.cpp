@@ -209,8 +209,9 @@ void FrameImpl::ImageArrived(int document, const std::string& url, std::shared_p
 }
 
 void FrameImpl::Click(int document, unsigned node) {
-    // A click meant for a page that has been replaced meanwhile is dropped.
-    if (!document_ || document_->serial() != document || !context_) return;
+    // A click meant for a page that has been replaced meanwhile, or for a node the page
+    // has freed meanwhile, is dropped.
+    if (!document_ || document_->serial() != document || !document_->Node(node) || !context_) return;
     static_cast<ScriptContext*>(context_.get())->Click(node);
 }
 

@@ -5,18 +5,18 @@
 
 #include "DomDocument.h"
 #include "Frame.h"
-#include "HtmlParser.h"
 #include "ScriptContext.h"
 
 namespace engine {
 namespace {
 
 // The script half of the page model. Nodes are named by their serial numbers between
-// the two halves; each node has one wrapper object for the document's life, so a page
-// can compare elements and keep its own properties on them.
+// the two halves; a node has one wrapper object at a time (NodeWrappers.h). What the
+// page model keeps for a node is kept by serial, so it outlasts a wrapper the page let
+// go of, and goes with the node.
 const char kPageModel[] = R"JS((function (n, KEY, global) {
     'use strict';
-    var wrappers = {}, handlers = {}, listeners = {}, styles = {}, timers = {};
+    var handlers = {}, listeners = {}, styles = {}, timers = {};
 
     function str(v) { return v === null || v === undefined ? '' : String(v); }
     function prop(o, name, get, set) {
@@ -29,11 +29,11 @@ const char kPageModel[] = R"JS((function (n, KEY, global) {
     }
     function wrap(s) {
         if (!s) return null;
-        var w = wrappers[s];
-        if (!w) {
+        var w = n.wrapper(s);
+        if (w === undefined) {
             w = Object.create(n.kind(s) === 1 ? Element : Text);
             Object.defineProperty(w, KEY, { value: s });
-            wrappers[s] = w;
+            n.adopt(w, s);
         }
         return w;
     }
@@ -65,6 +65,7 @@ const char kPageModel[] = R"JS((function (n, KEY, global) {
     Node.removeChild = function (child) { n.remove(serial(this), serial(child)); return child; };
     Node.addEventListener = function (type, fn) { listen(serial(this), String(type), fn); };
     Node.removeEventListener = function (type, fn) { unlisten(serial(this), String(type), fn); };
+    Duktape.fin(Node, n.drop);
 
     var Text = Object.create(Node);
     prop(Text, 'data', function () { return n.text(serial(this)); }, function (v) { n.setText(serial(this), str(v)); });
@@ -91,7 +92,7 @@ const char kPageModel[] = R"JS((function (n, KEY, global) {
     }, function (v) { n.setCssText(serial(this), str(v)); });
     prop(Element, 'onclick', function () { return handlerOf(serial(this), 'click'); }, function (fn) {
         var s = serial(this);
-        handlers['click ' + s] = { code: n.attr(s, 'onclick'), fn: typeof fn === 'function' ? fn : null };
+        handlersOf(s).click = { code: n.attr(s, 'onclick'), fn: typeof fn === 'function' ? fn : null };
         if (typeof fn === 'function') n.listen(s);
     });
     Element.getAttribute = function (name) { return n.attr(serial(this), String(name)); };
@@ -129,9 +130,10 @@ const char kPageModel[] = R"JS((function (n, KEY, global) {
     }
 
     function listenersOf(key, type) {
-        var k = type + ' ' + key;
-        return listeners[k] || (listeners[k] = []);
+        var byType = listeners[key] || (listeners[key] = Object.create(null));
+        return byType[type] || (byType[type] = []);
     }
+    function handlersOf(s) { return handlers[s] || (handlers[s] = Object.create(null)); }
     function listen(key, type, fn) {
         if (typeof fn !== 'function') return;
         var list = listenersOf(key, type);
@@ -144,9 +146,9 @@ const char kPageModel[] = R"JS((function (n, KEY, global) {
     }
     // The handler of an on<type> attribute, compiled again when the attribute changes.
     function handlerOf(s, type) {
-        var code = n.attr(s, 'on' + type), entry = handlers[type + ' ' + s];
+        var code = n.attr(s, 'on' + type), entry = handlers[s] && handlers[s][type];
         if (code !== null && (!entry || entry.code !== code)) {
-            entry = handlers[type + ' ' + s] = { code: code, fn: null };
+            entry = handlersOf(s)[type] = { code: code, fn: null };
             try { entry.fn = new Function('event', code); } catch (e) { n.reportError(e); }
         }
         return entry ? entry.fn : null;
@@ -256,7 +258,7 @@ const char kPageModel[] = R"JS((function (n, KEY, global) {
     global.addEventListener = function (type, fn) { listen('window', String(type), fn); };
     global.removeEventListener = function (type, fn) { unlisten('window', String(type), fn); };
 
-    return { fireTimer: fireTimer, activate: activate, fireLoad: fireLoad };
+    return { fireTimer: fireTimer, activate: activate, fireLoad: fireLoad, tables: [handlers, listeners, styles] };
 }))JS";
 
 ScriptContext& Context(duk_context* heap) { return *ScriptContext::FromHeap(heap); }
@@ -295,6 +297,20 @@ duk_ret_t PushNode(duk_context* heap, const DomNode* node) {
     return 1;
 }
 
+// Makes a change, and when the document has no room for it, makes it once more after
+// freeing what the page let go of; past that the page gets the refusal as a RangeError.
+// A change is made whole or not at all. Freeing may take any node that no wrapper holds,
+// so change finds its nodes afresh each time.
+template <class Change>
+void Within(duk_context* heap, Change change) {
+    ScriptContext& context = Context(heap);
+    if (!change()) {
+        context.Reclaim(true);
+        if (!change()) (void)duk_error(heap, DUK_ERR_RANGE_ERROR, "%s", Doc(heap).Refusal());
+    }
+    context.Wrappers().Settle(heap, Doc(heap));
+}
+
 // Names of elements and attributes as the DOM accepts them from a script.
 bool IsValidName(const std::wstring& name) {
     if (name.empty() || !std::iswalpha(name[0])) return false;
@@ -317,9 +333,26 @@ duk_ret_t Create(duk_context* heap) {
     const std::wstring argument = WideAt(heap, 0);
     const bool element = duk_get_current_magic(heap) == 0;
     if (element && !IsValidName(argument)) (void)duk_error(heap, DUK_ERR_ERROR, "InvalidCharacterError: not a valid tag name");
-    DomNode* node = element ? doc.CreateElement(argument) : doc.CreateText(argument);
-    if (node == nullptr) (void)duk_error(heap, DUK_ERR_RANGE_ERROR, "the document holds too many nodes");
+    DomNode* node = nullptr;
+    Within(heap, [&] { return (node = element ? doc.CreateElement(argument) : doc.CreateText(argument)) != nullptr; });
     return PushNode(heap, node);
+}
+
+duk_ret_t Wrapper(duk_context* heap) {
+    if (!Context(heap).Wrappers().Push(heap, duk_get_uint(heap, 0))) duk_push_undefined(heap);
+    return 1;
+}
+
+duk_ret_t Adopt(duk_context* heap) {
+    Context(heap).Wrappers().Adopt(heap, 0, Doc(heap), NodeAt(heap, 1));
+    return 0;
+}
+
+// The finalizer of wrappers.
+duk_ret_t Drop(duk_context* heap) {
+    ScriptContext& context = Context(heap);
+    if (duk_is_object(heap, 0)) context.Wrappers().Drop(heap, 0, context.Document());
+    return 0;
 }
 
 duk_ret_t Kind(duk_context* heap) {
@@ -363,6 +396,7 @@ duk_ret_t Insert(duk_context* heap) {
         (void)duk_error(heap, DUK_ERR_ERROR, "NotFoundError: the reference node is not a child of this node");
     }
     Doc(heap).Insert(parent, child, ref);
+    Context(heap).Wrappers().Settle(heap, Doc(heap));
     return 0;
 }
 
@@ -371,6 +405,7 @@ duk_ret_t Remove(duk_context* heap) {
     DomNode* child = NodeAt(heap, 1);
     if (child->parent() != parent) (void)duk_error(heap, DUK_ERR_ERROR, "NotFoundError: the node is not a child of this node");
     Doc(heap).Remove(child);
+    Context(heap).Wrappers().Settle(heap, Doc(heap));
     return 0;
 }
 
@@ -383,10 +418,10 @@ duk_ret_t GetAttribute(duk_context* heap) {
 }
 
 duk_ret_t SetAttribute(duk_context* heap) {
-    DomNode* element = ElementAt(heap, 0);
     const std::wstring name = ToLower(WideAt(heap, 1));
     if (!IsValidName(name)) (void)duk_error(heap, DUK_ERR_ERROR, "InvalidCharacterError: not a valid attribute name");
-    Doc(heap).SetAttribute(element, name, WideAt(heap, 2));
+    const std::wstring value = WideAt(heap, 2);
+    Within(heap, [&] { return Doc(heap).SetAttribute(ElementAt(heap, 0), name, value); });
     return 0;
 }
 
@@ -401,7 +436,8 @@ duk_ret_t GetText(duk_context* heap) {
 }
 
 duk_ret_t SetText(duk_context* heap) {
-    Doc(heap).SetTextContent(NodeAt(heap, 0), WideAt(heap, 1));
+    const std::wstring text = WideAt(heap, 1);
+    Within(heap, [&] { return Doc(heap).SetTextContent(NodeAt(heap, 0), text); });
     return 0;
 }
 
@@ -411,10 +447,8 @@ duk_ret_t GetHtml(duk_context* heap) {
 }
 
 duk_ret_t SetHtml(duk_context* heap) {
-    DomNode* element = ElementAt(heap, 0);
-    DomDocument& doc = Doc(heap);
-    doc.RemoveChildren(element);
-    ParseFragment(WideAt(heap, 1), doc, element);
+    const std::wstring html = WideAt(heap, 1);
+    Within(heap, [&] { return Doc(heap).SetInnerHtml(ElementAt(heap, 0), html); });
     return 0;
 }
 
@@ -426,7 +460,8 @@ duk_ret_t GetTitle(duk_context* heap) {
 }
 
 duk_ret_t SetTitle(duk_context* heap) {
-    Doc(heap).SetTitle(WideAt(heap, 0));
+    const std::wstring title = WideAt(heap, 0);
+    Within(heap, [&] { return Doc(heap).SetTitle(title); });
     return 0;
 }
 
@@ -436,10 +471,9 @@ duk_ret_t GetStyle(duk_context* heap) {
 }
 
 duk_ret_t SetStyle(duk_context* heap) {
-    DomNode* element = ElementAt(heap, 0);
-    CssDeclarations style = element->style();
+    CssDeclarations style = ElementAt(heap, 0)->style();
     SetDeclaration(style, ToLower(Trim(WideAt(heap, 1))), WideAt(heap, 2));
-    Doc(heap).SetStyle(element, style);
+    Within(heap, [&] { return Doc(heap).SetStyle(ElementAt(heap, 0), style); });
     return 0;
 }
 
@@ -449,8 +483,8 @@ duk_ret_t GetCssText(duk_context* heap) {
 }
 
 duk_ret_t SetCssText(duk_context* heap) {
-    DomNode* element = ElementAt(heap, 0);
-    Doc(heap).SetStyle(element, ParseDeclarations(WideAt(heap, 1)));
+    const CssDeclarations style = ParseDeclarations(WideAt(heap, 1));
+    Within(heap, [&] { return Doc(heap).SetStyle(ElementAt(heap, 0), style); });
     return 0;
 }
 
@@ -515,7 +549,8 @@ const Native kNatives[] = {
     {"style", GetStyle, 2, 0},      {"setStyle", SetStyle, 3, 0},      {"cssText", GetCssText, 1, 0},
     {"setCssText", SetCssText, 2, 0}, {"listen", Listen, 1, 0},       {"url", GetUrl, 0, 0},
     {"navigate", Navigate, 1, 0},   {"reload", Reload, 0, 0},          {"setTimer", SetTimer, 2, 0},
-    {"clearTimer", ClearTimer, 1, 0}, {"reportError", ReportError, 1, 0},
+    {"clearTimer", ClearTimer, 1, 0}, {"reportError", ReportError, 1, 0}, {"wrapper", Wrapper, 1, 0},
+    {"adopt", Adopt, 2, 0},         {"drop", Drop, 2, 0},
 };
 
 }  // namespace
@@ -528,7 +563,7 @@ void InstallPageScript(duk_context* heap) {
         duk_set_magic(heap, -1, native.magic);
         duk_put_prop_string(heap, -2, native.name);
     }
-    duk_push_string(heap, DUK_HIDDEN_SYMBOL("node"));
+    duk_push_string(heap, NodeWrappers::Key());
     duk_push_global_object(heap);
     duk_call(heap, 3);
     duk_push_heap_stash(heap);

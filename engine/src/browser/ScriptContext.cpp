@@ -149,6 +149,7 @@ bool ScriptContext::Install() {
 void ScriptContext::Invalidate() {
     timers_.Clear();
     ArmTimer();
+    wrappers_.Clear();
     if (heap_ != nullptr) {
         duk_destroy_heap(heap_);
         heap_ = nullptr;
@@ -210,6 +211,8 @@ bool ScriptContext::Protect(const std::function<void(duk_context*)>& work, std::
         const duk_idx_t top = duk_get_top(heap_);
         rc = duk_safe_call(heap_, call, const_cast<std::function<void(duk_context*)>*>(&work), 0, 1);
         if (rc != DUK_EXEC_SUCCESS && error != nullptr) *error = Utf8At(heap_, -1);
+        // At the end of a run, the nodes it let go of are freed.
+        if (depth_ == 1) duk_safe_call(heap_, ReclaimCall, this, 0, 1);
         duk_set_top(heap_, top);
     } catch (const HeapLost& lost) {
         if (error != nullptr) *error = lost.what();
@@ -235,6 +238,22 @@ bool ScriptContext::TimedOut() {
 std::string ScriptContext::Url() const { return frame_ ? frame_->GetURL().ToString() : std::string(); }
 
 DomDocument* ScriptContext::Document() const { return frame_ ? frame_->Document() : nullptr; }
+
+void ScriptContext::Reclaim(bool collectGarbage) {
+    DomDocument* doc = Document();
+    if (heap_ == nullptr || doc == nullptr) return;
+    duk_push_heap_stash(heap_);
+    duk_get_prop_string(heap_, -1, "page");
+    duk_get_prop_string(heap_, -1, "tables");
+    wrappers_.Reclaim(heap_, *doc, collectGarbage, -1);
+    duk_pop_3(heap_);
+}
+
+duk_ret_t ScriptContext::ReclaimCall(duk_context* heap, void* udata) {
+    (void)heap;
+    static_cast<ScriptContext*>(udata)->Reclaim(false);
+    return 0;
+}
 
 unsigned ScriptContext::Keep(duk_idx_t idx) {
     const duk_idx_t abs = duk_normalize_index(heap_, idx);

@@ -14,6 +14,7 @@
 
 #include <duktape.h>
 
+#include "NodeWrappers.h"
 #include "PageTimers.h"
 #include "ScriptHeapBudget.h"
 #include "include/cef_browser.h"
@@ -53,6 +54,10 @@ public:
 
     FrameImpl* Frame() const { return frame_.get(); }
     DomDocument* Document() const;
+    NodeWrappers& Wrappers() { return wrappers_; }
+    // Frees the nodes the page let go of, after collecting the heap's garbage when asked
+    // (a change the document had no room for tries again after that).
+    void Reclaim(bool collectGarbage);
     duk_context* Heap() const { return heap_; }
     // Keeps the object at idx alive under a new reference number.
     unsigned Keep(duk_idx_t idx);
@@ -79,6 +84,7 @@ private:
     void ArmTimer();
     static void CALLBACK OnTimer(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
     std::string Url() const;
+    static duk_ret_t ReclaimCall(duk_context* heap, void* udata);
     static void* HeapAlloc(void* udata, duk_size_t size);
     static void* HeapRealloc(void* udata, void* block, duk_size_t size);
     static void HeapFree(void* udata, void* block);
@@ -86,6 +92,7 @@ private:
 
     ScriptHeapBudget heapBudget_;
     duk_context* heap_ = nullptr;
+    NodeWrappers wrappers_;
     CefRefPtr<CefBrowser> browser_;
     CefRefPtr<FrameImpl> frame_;
     unsigned nextRef_ = 1;

@@ -1,5 +1,10 @@
 #include "DomDocument.h"
 
+#include <algorithm>
+#include <unordered_set>
+
+#include "HtmlParser.h"
+
 namespace engine {
 namespace {
 
@@ -12,6 +17,27 @@ DomNode* NextInOrder(DomNode* n, const DomNode* root) {
     if (n->firstChild() != nullptr) return n->firstChild();
     while (n != root && n->nextSibling() == nullptr) n = n->parent();
     return n == root ? nullptr : n->nextSibling();
+}
+
+// A node's own allocation, its entry in the document's table and its text's shared block.
+const size_t kNodeCost = sizeof(DomNode) + 64;
+
+size_t TextCost(const std::wstring& text) { return text.size() * sizeof(wchar_t); }
+
+size_t PairCost(const std::wstring& name, const std::wstring& value) {
+    return sizeof(std::pair<std::wstring, std::wstring>) + TextCost(name) + TextCost(value);
+}
+
+size_t StyleCost(const CssDeclarations& style) {
+    size_t cost = 0;
+    for (const CssDeclaration& d : style) cost += sizeof(d) + TextCost(d.name) + TextCost(d.value);
+    return cost;
+}
+
+size_t Cost(const DomNode& node) {
+    size_t cost = kNodeCost + TextCost(node.tag()) + TextCost(node.text()) + StyleCost(node.style());
+    for (const auto& a : node.attributes()) cost += PairCost(a.first, a.second);
+    return cost;
 }
 
 }  // namespace
@@ -37,6 +63,11 @@ const std::wstring* DomNode::Attribute(const std::wstring& name) const {
         if (a.first == name) return &a.second;
     }
     return nullptr;
+}
+
+const std::wstring& DomNode::text() const {
+    static const std::wstring none;
+    return text_ != nullptr ? *text_ : none;
 }
 
 bool DomNode::HasClass(const std::wstring& name) const {
@@ -71,27 +102,51 @@ DomDocument::DomDocument(int serial) : serial_(serial) {
     body_ = CreateElement(L"body");
     Insert(root_, head_, nullptr);
     Insert(root_, body_, nullptr);
+    // The document's own elements stay whatever a script does with them.
+    for (DomNode* n : {root_, head_, body_}) n->held_ = 1;
 }
 
 DomNode* DomDocument::Node(unsigned serial) const {
-    return serial >= 1 && serial <= nodes_.size() ? nodes_[serial - 1].get() : nullptr;
+    auto found = nodes_.find(serial);
+    return found != nodes_.end() ? found->second.get() : nullptr;
 }
 
-DomNode* DomDocument::Make(DomNode::Type type) {
-    if (nodes_.size() >= kMaxNodes) return nullptr;
-    nodes_.push_back(std::make_unique<DomNode>(type, static_cast<unsigned>(nodes_.size() + 1)));
-    return nodes_.back().get();
+bool DomDocument::Fits(size_t before, size_t after, size_t newNodes) {
+    if (nodes_.size() + newNodes > kMaxNodes) {
+        refusal_ = "the document holds too many nodes";
+    } else if (after > before && used_ - before + after > kBudget) {
+        refusal_ = "the document is past its memory budget";
+    } else {
+        return true;
+    }
+    ++refusals_;
+    return false;
+}
+
+void DomDocument::Account(const DomNode* node, size_t before) { used_ = used_ - before + Cost(*node); }
+
+DomNode* DomDocument::Make(DomNode::Type type, size_t cost) {
+    if (!Fits(0, kNodeCost + cost, 1)) return nullptr;
+    const unsigned serial = ++lastSerial_;
+    std::unique_ptr<DomNode>& node = nodes_[serial];
+    node = std::make_unique<DomNode>(type, serial);
+    return node.get();
 }
 
 DomNode* DomDocument::CreateElement(const std::wstring& tag) {
-    DomNode* element = Make(DomNode::kElement);
-    if (element != nullptr) element->tag_ = ToLower(tag);
+    const std::wstring name = ToLower(tag);
+    DomNode* element = Make(DomNode::kElement, TextCost(name));
+    if (element == nullptr) return nullptr;
+    element->tag_ = name;
+    Account(element, 0);
     return element;
 }
 
 DomNode* DomDocument::CreateText(const std::wstring& text) {
-    DomNode* node = Make(DomNode::kText);
-    if (node != nullptr) node->text_ = text;
+    DomNode* node = Make(DomNode::kText, TextCost(text));
+    if (node == nullptr) return nullptr;
+    node->text_ = std::make_shared<std::wstring>(text);
+    Account(node, 0);
     return node;
 }
 
@@ -101,6 +156,8 @@ void DomDocument::Detach(DomNode* child) {
     (child->prev_ ? child->prev_->next_ : parent->first_) = child->next_;
     (child->next_ ? child->next_->prev_ : parent->last_) = child->prev_;
     child->parent_ = child->prev_ = child->next_ = nullptr;
+    moved_.push_back(child->serial_);
+    loose_.push_back(child->serial_);
 }
 
 bool DomDocument::Insert(DomNode* parent, DomNode* child, DomNode* ref) {
@@ -112,6 +169,7 @@ bool DomDocument::Insert(DomNode* parent, DomNode* child, DomNode* ref) {
     child->prev_ = ref ? ref->prev_ : parent->last_;
     (child->prev_ ? child->prev_->next_ : parent->first_) = child;
     (ref ? ref->prev_ : parent->last_) = child;
+    moved_.push_back(child->serial_);
     Changed();
     return true;
 }
@@ -126,22 +184,33 @@ void DomDocument::RemoveChildren(DomNode* parent) {
     Changed();
 }
 
-void DomDocument::SetAttribute(DomNode* element, const std::wstring& name, const std::wstring& value) {
+bool DomDocument::SetAttribute(DomNode* element, const std::wstring& name, const std::wstring& value) {
     const std::wstring key = ToLower(name);
-    if (key == L"style") element->style_ = ParseDeclarations(value);
+    return SetAttribute(element, key, value, key == L"style" ? ParseDeclarations(value) : element->style_);
+}
+
+// Strings are replaced rather than assigned to, so a shorter one does not keep the
+// longer one's buffer beyond what is charged.
+bool DomDocument::SetAttribute(DomNode* element, const std::wstring& key, const std::wstring& value,
+                               const CssDeclarations& style) {
+    auto& list = element->attributes_;
+    auto old = std::find_if(list.begin(), list.end(), [&key](const auto& a) { return a.first == key; });
+    const size_t before = Cost(*element);
+    const size_t after = before - StyleCost(element->style_) + StyleCost(style) -
+                         (old != list.end() ? PairCost(key, old->second) : 0) + PairCost(key, value);
+    if (!Fits(before, after)) return false;
+    if (key == L"style") element->style_ = style;
+    if (old != list.end()) old->second = std::wstring(value);
+    else list.emplace_back(key, value);
+    Account(element, before);
     Changed();
-    for (auto& a : element->attributes_) {
-        if (a.first == key) {
-            a.second = value;
-            return;
-        }
-    }
-    element->attributes_.emplace_back(key, value);
+    return true;
 }
 
 void DomDocument::RemoveAttribute(DomNode* element, const std::wstring& name) {
     const std::wstring key = ToLower(name);
-    if (key == L"style") element->style_.clear();
+    const size_t before = Cost(*element);
+    if (key == L"style") CssDeclarations().swap(element->style_);
     auto& list = element->attributes_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->first == key) {
@@ -149,23 +218,39 @@ void DomDocument::RemoveAttribute(DomNode* element, const std::wstring& name) {
             break;
         }
     }
+    Account(element, before);
     Changed();
 }
 
-void DomDocument::SetStyle(DomNode* element, const CssDeclarations& style) {
-    if (style.empty()) return RemoveAttribute(element, L"style");
-    SetAttribute(element, L"style", SerializeDeclarations(style));
-    element->style_ = style;
+bool DomDocument::SetStyle(DomNode* element, const CssDeclarations& style) {
+    if (style.empty()) {
+        RemoveAttribute(element, L"style");
+        return true;
+    }
+    return SetAttribute(element, L"style", SerializeDeclarations(style), style);
 }
 
-void DomDocument::SetText(DomNode* textNode, const std::wstring& text) {
-    textNode->text_ = text;
+bool DomDocument::SetText(DomNode* textNode, const std::wstring& text) {
+    const size_t before = Cost(*textNode);
+    if (!Fits(before, before - TextCost(textNode->text()) + TextCost(text))) return false;
+    textNode->text_ = std::make_shared<std::wstring>(text);
+    Account(textNode, before);
     Changed();
+    return true;
 }
 
-void DomDocument::AppendText(DomNode* textNode, const std::wstring& more) {
-    textNode->text_ += more;
+bool DomDocument::AppendText(DomNode* textNode, const std::wstring& more) {
+    const size_t before = Cost(*textNode);
+    if (!Fits(before, before + TextCost(more))) return false;
+    // A text that a snapshot shares is left to it.
+    if (textNode->text_ == nullptr || textNode->text_.use_count() > 1) {
+        textNode->text_ = std::make_shared<std::wstring>(textNode->text() + more);
+    } else {
+        *textNode->text_ += more;
+    }
+    Account(textNode, before);
     Changed();
+    return true;
 }
 
 void DomDocument::SetListensToClick(DomNode* element) {
@@ -174,20 +259,37 @@ void DomDocument::SetListensToClick(DomNode* element) {
 }
 
 std::wstring DomDocument::TextContent(DomNode* node) {
-    if (!node->IsElement()) return node->text_;
+    if (!node->IsElement()) return node->text();
     std::wstring text;
     for (DomNode* n = node; n != nullptr; n = NextInOrder(n, node)) {
-        if (!n->IsElement()) text += n->text_;
+        if (!n->IsElement()) text += n->text();
     }
     return text;
 }
 
-void DomDocument::SetTextContent(DomNode* node, const std::wstring& text) {
+bool DomDocument::SetTextContent(DomNode* node, const std::wstring& text) {
     if (!node->IsElement()) return SetText(node, text);
+    if (!text.empty() && !Fits(0, kNodeCost + TextCost(text), 1)) return false;
     RemoveChildren(node);
-    if (text.empty()) return;
-    DomNode* child = CreateText(text);
-    if (child != nullptr) Insert(node, child, nullptr);
+    if (!text.empty()) Insert(node, CreateText(text), nullptr);
+    return true;
+}
+
+// The markup is parsed into an element of its own first, so a refusal halfway leaves
+// the element as it was.
+bool DomDocument::SetInnerHtml(DomNode* element, const std::wstring& html) {
+    const size_t refusals = refusals_;
+    DomNode* scratch = CreateElement(element->tag_);
+    if (scratch == nullptr) return false;
+    ParseFragment(html, *this, scratch);
+    std::vector<unsigned> freed;
+    const bool whole = refusals_ == refusals;
+    if (whole) {
+        RemoveChildren(element);
+        while (scratch->first_ != nullptr) Insert(element, scratch->first_, nullptr);
+    }
+    Free(scratch, freed);
+    return whole;
 }
 
 std::wstring DomDocument::InnerHtml(DomNode* node) {
@@ -197,7 +299,7 @@ std::wstring DomDocument::InnerHtml(DomNode* node) {
         [&](DomNode* n) {
             if (n == node) return true;
             if (!n->IsElement()) {
-                out += IsRawTextElement(n->parent_->tag_) ? n->text_ : EscapeHtml(n->text_);
+                out += IsRawTextElement(n->parent_->tag_) ? n->text() : EscapeHtml(n->text());
                 return false;
             }
             out += L"<" + n->tag_;
@@ -226,14 +328,14 @@ std::wstring DomDocument::Title() const {
     return std::wstring();
 }
 
-void DomDocument::SetTitle(const std::wstring& title) {
+bool DomDocument::SetTitle(const std::wstring& title) {
     for (DomNode* n = root_; n != nullptr; n = NextInOrder(n, root_)) {
         if (n->IsElement() && n->tag_ == L"title") return SetTextContent(n, title);
     }
+    if (!Fits(0, 2 * kNodeCost + TextCost(L"title") + TextCost(title), 2)) return false;
     DomNode* element = CreateElement(L"title");
-    if (element == nullptr) return;
     Insert(head_, element, nullptr);
-    SetTextContent(element, title);
+    return SetTextContent(element, title);
 }
 
 void DomDocument::SetHovered(DomNode* element) {
@@ -242,6 +344,52 @@ void DomDocument::SetHovered(DomNode* element) {
     for (DomNode* n = element; n != nullptr; n = n->parent_) {
         n->hovered_ = true;
         hovered_.push_back(n);
+    }
+}
+
+void DomDocument::Hold(DomNode* node) { ++node->held_; }
+
+void DomDocument::Release(DomNode* node) {
+    if (node->held_ > 0 && --node->held_ == 0) loose_.push_back(node->serial_);
+}
+
+bool DomDocument::IsConnected(const DomNode* node) const {
+    while (node->parent_ != nullptr) node = node->parent_;
+    return node == root_;
+}
+
+std::vector<unsigned> DomDocument::TakeMoved() {
+    std::vector<unsigned> moved;
+    moved.swap(moved_);
+    return moved;
+}
+
+std::vector<unsigned> DomDocument::Collect() {
+    std::vector<unsigned> freed;
+    std::vector<unsigned> loose;
+    loose.swap(loose_);
+    std::unordered_set<const DomNode*> kept;
+    for (unsigned serial : loose) {
+        DomNode* top = Node(serial);
+        if (top == nullptr) continue;
+        while (top->parent_ != nullptr) top = top->parent_;
+        if (top == root_ || kept.count(top) != 0) continue;
+        bool held = false;
+        for (DomNode* n = top; n != nullptr && !held; n = NextInOrder(n, top)) held = n->held_ > 0;
+        if (held) kept.insert(top);
+        else Free(top, freed);
+    }
+    return freed;
+}
+
+void DomDocument::Free(DomNode* tree, std::vector<unsigned>& freed) {
+    std::vector<DomNode*> gone;
+    for (DomNode* n = tree; n != nullptr; n = NextInOrder(n, tree)) gone.push_back(n);
+    for (DomNode* n : gone) {
+        if (n->hovered_) hovered_.erase(std::find(hovered_.begin(), hovered_.end(), n));
+        used_ -= Cost(*n);
+        freed.push_back(n->serial_);
+        nodes_.erase(n->serial_);
     }
 }
 

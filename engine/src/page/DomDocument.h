@@ -1,11 +1,12 @@
 // The document tree of a page on the renderer thread: elements and text nodes. The
-// document owns every node it ever made, so a node that a script detached or still
-// holds stays valid until the document is replaced. Every walk over the tree is
-// iterative: a hostile page cannot overflow the stack by nesting.
+// document owns its nodes: a node stays while it is in the tree or held (a script
+// holds a node through its wrapper), and with it the detached tree it belongs to. Every
+// walk over the tree is iterative: a hostile page cannot overflow the stack by nesting.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,10 @@ public:
     const std::vector<std::pair<std::wstring, std::wstring>>& attributes() const { return attributes_; }
     bool HasClass(const std::wstring& name) const;
     const CssDeclarations& style() const { return style_; }
-    const std::wstring& text() const { return text_; }
+    const std::wstring& text() const;
+    // The text itself, which a snapshot of the page shares rather than copies; a change
+    // of the text gives the node a new one.
+    std::shared_ptr<const std::wstring> sharedText() const { return text_; }
 
     DomNode* parent() const { return parent_; }
     DomNode* firstChild() const { return first_; }
@@ -48,7 +52,7 @@ private:
     Type type_;
     unsigned serial_;
     std::wstring tag_;
-    std::wstring text_;
+    std::shared_ptr<std::wstring> text_;  // null for none
     std::vector<std::pair<std::wstring, std::wstring>> attributes_;
     CssDeclarations style_;  // kept in step with the style attribute
     DomNode* parent_ = nullptr;
@@ -58,6 +62,7 @@ private:
     DomNode* next_ = nullptr;
     bool listensToClick_ = false;
     bool hovered_ = false;
+    unsigned held_ = 0;
 };
 
 // Calls enter for each node of root's subtree in document order and leave after the
@@ -99,11 +104,14 @@ bool IsVoidElement(const std::wstring& tag);
 // Elements whose content is raw text up to their end tag (script, style, title, textarea).
 bool IsRawTextElement(const std::wstring& tag);
 
+// What a document keeps is charged to its budget: each node's own size and every string
+// it holds. A change that would pass the budget or the node count is refused whole, so
+// a page that makes text or nodes without end cannot take the process's memory.
 class DomDocument {
 public:
-    // More nodes than this are refused: a page that makes nodes without end cannot take
-    // the process's memory.
     static const size_t kMaxNodes = 200000;
+    // As much as a script heap may hold; no page of the shop comes near either.
+    static const size_t kBudget = 64u << 20;
 
     // A document with its html, head and body elements; serial names the load it shows.
     explicit DomDocument(int serial);
@@ -114,9 +122,16 @@ public:
     DomNode* root() const { return root_; }
     DomNode* head() const { return head_; }
     DomNode* body() const { return body_; }
+    // Null for a serial never made or a node already freed.
     DomNode* Node(unsigned serial) const;
+    size_t Used() const { return used_; }
+    size_t NodeCount() const { return nodes_.size(); }
+    // Why the last refused change was refused, as a script's error says it.
+    const char* Refusal() const { return refusal_; }
+    // Counts refusals, so a caller can tell whether a run of changes met one.
+    size_t Refusals() const { return refusals_; }
 
-    // Null when the document holds kMaxNodes already.
+    // Null when the document has no room for the node.
     DomNode* CreateElement(const std::wstring& tag);
     DomNode* CreateText(const std::wstring& text);
     // Inserts child before ref (at the end when ref is null), taking it from where it
@@ -125,35 +140,62 @@ public:
     void Remove(DomNode* child);
     void RemoveChildren(DomNode* parent);
 
-    void SetAttribute(DomNode* element, const std::wstring& name, const std::wstring& value);
+    // These are false, and change nothing, when the document has no room for the change.
+    bool SetAttribute(DomNode* element, const std::wstring& name, const std::wstring& value);
     void RemoveAttribute(DomNode* element, const std::wstring& name);
-    void SetStyle(DomNode* element, const CssDeclarations& style);
-    void SetText(DomNode* textNode, const std::wstring& text);
+    bool SetStyle(DomNode* element, const CssDeclarations& style);
+    bool SetText(DomNode* textNode, const std::wstring& text);
     // Adds to a text in place: markup that splits one text into many pieces costs its length.
-    void AppendText(DomNode* textNode, const std::wstring& more);
+    bool AppendText(DomNode* textNode, const std::wstring& more);
     void SetListensToClick(DomNode* element);
     // The element under the pointer (null for none); it and its ancestors are hovered.
     // Not a change of the tree: the caller repaints when the page's styles depend on it.
     void SetHovered(DomNode* element);
 
     static std::wstring TextContent(DomNode* node);
-    void SetTextContent(DomNode* node, const std::wstring& text);
+    bool SetTextContent(DomNode* node, const std::wstring& text);
+    // Parses markup into element's children in place of those it had, or, when the
+    // document has no room for all of it, leaves them and is false.
+    bool SetInnerHtml(DomNode* element, const std::wstring& html);
     // The markup of node's children, as a page reads it from innerHTML.
     static std::wstring InnerHtml(DomNode* node);
     DomNode* ElementById(const std::wstring& id) const;
     std::wstring Title() const;
-    void SetTitle(const std::wstring& title);
+    bool SetTitle(const std::wstring& title);
+
+    // Holds keep a node, and the detached tree it is in, from being freed.
+    void Hold(DomNode* node);
+    void Release(DomNode* node);
+    bool IsConnected(const DomNode* node) const;
+    // The serials of the nodes inserted or detached since the last call.
+    std::vector<unsigned> TakeMoved();
+    // Frees the detached trees that nothing holds and gives their serials.
+    std::vector<unsigned> Collect();
 
     // Whether the tree changed since the last call, for the painter.
     bool TakeChanged();
 
 private:
-    DomNode* Make(DomNode::Type type);
+    DomNode* Make(DomNode::Type type, size_t cost);
+    // Whether a change from a size of before to after fits; a refusal is noted.
+    bool Fits(size_t before, size_t after, size_t newNodes = 0);
+    // Charges node's size as it is now, after a change from before.
+    void Account(const DomNode* node, size_t before);
+    bool SetAttribute(DomNode* element, const std::wstring& key, const std::wstring& value,
+                      const CssDeclarations& style);
     void Detach(DomNode* child);
+    void Loosen(DomNode* node);
+    void Free(DomNode* tree, std::vector<unsigned>& freed);
     void Changed() { changed_ = true; }
 
     int serial_;
-    std::vector<std::unique_ptr<DomNode>> nodes_;  // index + 1 is the serial
+    std::unordered_map<unsigned, std::unique_ptr<DomNode>> nodes_;
+    unsigned lastSerial_ = 0;
+    size_t used_ = 0;
+    size_t refusals_ = 0;
+    const char* refusal_ = "";
+    std::vector<unsigned> moved_;
+    std::vector<unsigned> loose_;  // detached nodes whose trees may be free to go
     DomNode* root_;
     DomNode* head_;
     DomNode* body_;

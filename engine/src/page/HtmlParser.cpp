@@ -213,7 +213,12 @@ size_t TreeBuilder::RawText(const std::wstring& html, DomNode* element, const st
         DomNode* text = doc_.CreateText(content);
         if (text != nullptr) doc_.Insert(element, text, nullptr);
     }
-    if (element != nullptr && name == L"script" && !fragment_ && onScript_ != nullptr) (*onScript_)(element, LineAt(html, from));
+    if (element != nullptr && name == L"script" && !fragment_ && onScript_ != nullptr) {
+        // The script may take elements out that are still open here: they stay meanwhile.
+        for (DomNode* open : open_) doc_.Hold(open);
+        (*onScript_)(element, LineAt(html, from));
+        for (DomNode* open : open_) doc_.Release(open);
+    }
     if (close == std::wstring::npos) return html.size();
     const size_t end = html.find(L'>', close);
     return end == std::wstring::npos ? html.size() : end + 1;
@@ -234,7 +239,10 @@ void TreeBuilder::Text(const std::wstring& text) {
     }
     DomNode* parent = open_.back();
     DomNode* last = parent->lastChild();
-    if (last != nullptr && !last->IsElement()) return doc_.AppendText(last, text);
+    if (last != nullptr && !last->IsElement()) {
+        doc_.AppendText(last, text);
+        return;
+    }
     DomNode* node = doc_.CreateText(text);
     if (node != nullptr) doc_.Insert(parent, node, nullptr);
 }

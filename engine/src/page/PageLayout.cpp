@@ -259,7 +259,7 @@ void PageLayout::AddText(int index, const RenderItem& item) {
     const int lineHeight = LineHeightOf(item.style, f.height);
     const int above = f.ascent + (lineHeight - f.ascent - f.descent) / 2;
     const COLORREF color = Blend(block.backdrop, item.style.color, item.opacity);
-    const std::wstring& text = item.text;
+    const std::wstring& text = *item.text;
     const size_t length = std::min(text.size(), kMostCharacters - characters_);
     if (length < text.size() && characters_ < kMostCharacters) {
         EngineLog::Write(LOGSEVERITY_WARNING, "the page holds more text than is laid out; the rest is not shown");

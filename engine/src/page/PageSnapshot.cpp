@@ -7,6 +7,10 @@
 namespace engine {
 namespace {
 
+const size_t kLabelMost = 256;
+
+// An element's name for the testing interface; an id or class the size of a book is cut
+// short rather than copied into every picture of the page.
 std::wstring Label(const DomNode& element) {
     std::wstring label = element.tag();
     const std::wstring* id = element.Attribute(L"id");
@@ -21,7 +25,12 @@ std::wstring Label(const DomNode& element) {
             name.clear();
         }
     }
-    return label;
+    return label.size() > kLabelMost ? label.substr(0, kLabelMost) : label;
+}
+
+std::shared_ptr<const std::wstring> Shared(const DomNode& text) {
+    std::shared_ptr<const std::wstring> shared = text.sharedText();
+    return shared != nullptr ? shared : std::make_shared<const std::wstring>();
 }
 
 bool Clickable(const DomNode& element, const ComputedStyle& style) {
@@ -90,7 +99,7 @@ std::shared_ptr<const PageSnapshot> BuildSnapshot(const DomDocument& doc, const 
             if (!n->IsElement()) {
                 if (parent != nullptr) {
                     items.push_back({RenderItem::kText, parent->clickable, n->parent()->serial(), items.size() + 1,
-                                     parent->opacity, parent->style, n->text(), nullptr});
+                                     parent->opacity, parent->style, Shared(*n), std::wstring(), nullptr});
                 }
                 return false;
             }
@@ -98,7 +107,7 @@ std::shared_ptr<const PageSnapshot> BuildSnapshot(const DomDocument& doc, const 
             if (style.display == ComputedStyle::kNone) return false;
             const bool clickable = (parent && parent->clickable) || Clickable(*n, style);
             const double opacity = (parent ? parent->opacity : 1.0) * style.opacity;
-            items.push_back({KindOf(*n, style), clickable, n->serial(), 0, opacity, style, Label(*n), nullptr});
+            items.push_back({KindOf(*n, style), clickable, n->serial(), 0, opacity, style, nullptr, Label(*n), nullptr});
             if (items.back().kind == RenderItem::kImage) items.back().image = ImageOf(*n, url, images);
             open.push_back({items.size() - 1, style, opacity, clickable});
             return true;
@@ -147,7 +156,7 @@ std::wstring PageSnapshot::VisibleText() const {
         } else if (item.kind == RenderItem::kBreak) {
             breakLine();
         } else if (item.kind == RenderItem::kText) {
-            for (wchar_t c : item.text) {
+            for (wchar_t c : *item.text) {
                 if (IsCssSpace(c)) {
                     space = !line.empty();
                     continue;

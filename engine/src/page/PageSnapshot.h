@@ -25,7 +25,8 @@ struct RenderItem {
     size_t end;      // one past the item's last descendant
     double opacity;  // with the ancestors' opacity
     ComputedStyle style;
-    std::wstring text;  // a text as written; for an element "tag#id.class"
+    std::shared_ptr<const std::wstring> text;  // a text as written, shared with the document
+    std::wstring label;                         // an element's "tag#id.class"
     std::shared_ptr<const DecodedImage> image;  // an <img>'s picture, once it can be shown
 };
 

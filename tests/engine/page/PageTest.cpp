@@ -579,6 +579,14 @@ TEST_F(PageTest, EachDomCallOfTheSubsetDoesWhatPagesExpect) {
          "document.getElementById('inner').click(); seen.join()",
          "property,listener inner"},
         {"document.getElementById('attr').click(); window.hit", "attr"},
+        // What the page keeps on a node outlasts the page letting go of its wrapper.
+        {"(function () { var k = document.createElement('div'); k.id = 'kept'; k.mine = 7; document.body.appendChild(k); })();"
+         "Duktape.gc(); document.getElementById('kept').mine",
+         "7"},
+        {"var list = document.createElement('ul'); (function () { var li = document.createElement('li'); li.id = 'li';"
+         "li.addEventListener('click', function () { window.heard = 'li'; }); list.appendChild(li); })();"
+         "Duktape.gc(); document.body.appendChild(list); document.getElementById('li').click(); window.heard",
+         "li"},
         {"JSON.stringify(JSON.parse('[{\"name\":\"线路一\",\"check\":true}]'))", "[{\"name\":\"线路一\",\"check\":true}]"},
         {"location.href", g_server->Url("/dom")},
     };

@@ -244,6 +244,68 @@ TEST_F(ScriptsTest, AScriptThatGrowsWithoutEndGetsTheOutOfMemoryErrorAndThePageG
     EXPECT_LE(PeakWorkingSet(), before + (256u << 20));
 }
 
+// What a document keeps is charged to its budget (64 MiB). Past it, each way of putting
+// text into the document throws a RangeError the page can catch and changes nothing;
+// once the page lets go of what it held, each works again; text replaced again and again
+// (each loop puts 80 MiB in) never meets the budget; an uncaught refusal is logged; the
+// next load starts afresh.
+TEST_F(ScriptsTest, DocumentTextPastTheBudgetThrowsAndComesBackOnceLetGo) {
+    const struct {
+        const char* name;
+        const char* change;
+        const char* done;
+    } cases[] = {
+        {"text node", "made = document.createTextNode(big)", "made !== null && made.data === big"},
+        {"attribute", "el.setAttribute('title', big)", "el.getAttribute('title') === big"},
+        {"textContent", "el.textContent = big", "el.textContent === big"},
+        {"title", "document.title = big", "document.title === big"},
+        {"innerHTML", "el.innerHTML = '<b>' + big + '</b>'", "el.innerHTML === '<b>' + big + '</b>'"},
+        {"data", "text.data = big", "text.data === big"},
+    };
+    std::string table = "var cases = [";
+    for (const auto& c : cases) {
+        table += "['" + std::string(c.name) + "', function () { " + c.change + "; }, function () { return " + c.done + "; }],";
+    }
+    const std::string fill =
+        "<title>Budget</title><script>var big = 'x', made = null, kept = [];"
+        "while (big.length < 1048576) big += big;"
+        "var el = document.createElement('p'), text = document.createTextNode('before');"
+        "el.appendChild(text); document.body.appendChild(el);"
+        "function fill() { for (;;) kept.push(document.createTextNode(big)); }"
+        "try { fill(); } catch (e) { native.record(String(e) + ' after ' + (kept.length > 24 && kept.length < 33)); }";
+    const std::string page =
+        fill + table + "];"
+        "function attempt(c) {"
+        "  var outcome = 'ok'; made = null;"
+        "  try { c[1](); } catch (e) { outcome = e instanceof RangeError ? 'RangeError' : String(e); }"
+        "  native.record(c[0] + ' ' + outcome + ' ' + c[2]());"
+        "}"
+        "cases.forEach(attempt);"
+        "native.record(el.textContent + '|' + document.title + '|' + el.getAttribute('title'));"
+        "kept = [];"
+        "cases.forEach(attempt);"
+        "var i, t;"
+        "try {"
+        "  for (i = 0; i < 40; ++i) el.textContent = big + i;"
+        "  for (i = 0; i < 40; ++i) el.innerHTML = '<i>' + big + i + '</i>';"
+        "  for (i = 0; i < 40; ++i) { t = document.createTextNode(big + i); el.appendChild(t); el.removeChild(t); }"
+        "  for (i = 0; i < 40; ++i) el.setAttribute('title', big + i);"
+        "  native.record('replaced');"
+        "} catch (e) { native.record('replacing threw ' + e + ' at ' + i); }"
+        "</script><script>fill();</script>";
+    std::vector<std::string> expected = {"context-created current fresh same-browser",
+                                         "record(1) string:RangeError: the document is past its memory budget after true"};
+    EXPECT_EQ(expected, Run("/budget-first", fill + "</script>"));
+    for (const auto& c : cases) expected.push_back("record(1) string:" + std::string(c.name) + " RangeError false");
+    expected.push_back("record(1) string:before|Budget|null");
+    for (const auto& c : cases) expected.push_back("record(1) string:" + std::string(c.name) + " ok true");
+    expected.push_back("record(1) string:replaced");
+    EXPECT_EQ(expected, Run("/budget", page));
+    EXPECT_NE(std::string::npos,
+              Log().find("Uncaught RangeError: the document is past its memory budget\", source: " + g_server->Url("/budget")))
+        << Log();
+}
+
 TEST_F(ScriptsTest, ExecuteJavaScriptRunsInTheFramesContext) {
     Run("/exec", "<script>window.value = 'kept';</script>");
     g_renderer.Clear();

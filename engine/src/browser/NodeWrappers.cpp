@@ -1,0 +1,96 @@
+#include "NodeWrappers.h"
+
+#include <unordered_set>
+
+namespace engine {
+
+const char* NodeWrappers::Key() { return DUK_HIDDEN_SYMBOL("node"); }
+
+bool NodeWrappers::Push(duk_context* heap, unsigned serial) const {
+    auto found = wrappers_.find(serial);
+    if (found == wrappers_.end()) return false;
+    duk_push_heapptr(heap, found->second);
+    return true;
+}
+
+void NodeWrappers::Adopt(duk_context* heap, duk_idx_t idx, DomDocument& doc, DomNode* node) {
+    void* object = duk_get_heapptr(heap, idx);
+    if (object == nullptr || wrappers_.count(node->serial()) != 0) return;
+    wrappers_[node->serial()] = object;
+    doc.Hold(node);
+    SetKept(heap, node->serial(), object, doc.IsConnected(node));
+}
+
+// A page's own object that inherits from a wrapper reads the wrapper's serial too; only
+// the wrapper itself lets its node go.
+void NodeWrappers::Drop(duk_context* heap, duk_idx_t idx, DomDocument* doc) {
+    duk_get_prop_string(heap, idx, Key());
+    const unsigned serial = duk_get_uint(heap, -1);
+    duk_pop(heap);
+    auto found = wrappers_.find(serial);
+    if (found == wrappers_.end() || found->second != duk_get_heapptr(heap, idx)) return;
+    wrappers_.erase(found);
+    DomNode* node = doc != nullptr ? doc->Node(serial) : nullptr;
+    if (node != nullptr) doc->Release(node);
+}
+
+// Nodes that moved together (a parsed page's, a subtree's) are walked once: a node's
+// keep follows the tree it is in, which its moved ancestor's walk settles.
+void NodeWrappers::Settle(duk_context* heap, DomDocument& doc) {
+    const std::vector<unsigned> moved = doc.TakeMoved();
+    if (wrappers_.empty()) return;
+    std::unordered_set<const DomNode*> walked;
+    for (unsigned serial : moved) {
+        DomNode* top = doc.Node(serial);
+        if (top == nullptr || walked.count(top) != 0) continue;
+        const bool connected = doc.IsConnected(top);
+        WalkTree(
+            top,
+            [&](DomNode* n) {
+                if (!walked.insert(n).second) return false;
+                auto found = wrappers_.find(n->serial());
+                if (found != wrappers_.end()) SetKept(heap, n->serial(), found->second, connected);
+                return true;
+            },
+            [](DomNode*) {});
+    }
+}
+
+void NodeWrappers::Reclaim(duk_context* heap, DomDocument& doc, bool collectGarbage, duk_idx_t tables) {
+    tables = duk_normalize_index(heap, tables);
+    Settle(heap, doc);
+    if (collectGarbage) duk_gc(heap, 0);
+    const std::vector<unsigned> freed = doc.Collect();
+    if (freed.empty() || !duk_is_array(heap, tables)) return;
+    const duk_size_t count = duk_get_length(heap, tables);
+    for (duk_uarridx_t t = 0; t < count; ++t) {
+        duk_get_prop_index(heap, tables, t);
+        if (duk_is_object(heap, -1)) {
+            for (unsigned serial : freed) duk_del_prop_index(heap, -1, serial);
+        }
+        duk_pop(heap);
+    }
+}
+
+// The wrapper goes on the stack first: from there it is reachable, so no collection
+// that making the table may start can take it meanwhile.
+void NodeWrappers::SetKept(duk_context* heap, unsigned serial, void* object, bool kept) const {
+    if (kept) duk_push_heapptr(heap, object);
+    duk_push_heap_stash(heap);
+    if (!duk_get_prop_string(heap, -1, "wrappers")) {
+        duk_pop(heap);
+        duk_push_object(heap);
+        duk_dup(heap, -1);
+        duk_put_prop_string(heap, -3, "wrappers");
+    }
+    if (kept) {
+        duk_dup(heap, -3);
+        duk_put_prop_index(heap, -2, serial);
+        duk_pop_3(heap);
+    } else {
+        duk_del_prop_index(heap, -1, serial);
+        duk_pop_2(heap);
+    }
+}
+
+}  // namespace engine
