@@ -35,11 +35,11 @@ need_root() {
   fi
 }
 
-# One query answers when all are installed, as on every run but the first; then one a
-# package names those that are not.
+# One query answers when all are installed (each name known, every package it names
+# installed), as on every run but the first; then one a package names those that are not.
 missing_packages() {
   local p status
-  [ "$(dpkg-query -W -f='${Status}\n' "${PACKAGES[@]}" 2>/dev/null | grep -cx 'install ok installed')" = ${#PACKAGES[@]} ] &&
+  status=$(dpkg-query -W -f='${Status}\n' "${PACKAGES[@]}" 2>/dev/null) && ! grep -qvx 'install ok installed' <<<"$status" &&
     return 0
   for p in "${PACKAGES[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
