@@ -47,10 +47,18 @@ fi
 mkdir -p "$build"
 exec 9>"$build/.build-lock"
 flock 9
-# Configured on every run: folders that appear (a new area of code or tests) must join
-# the build, and a configure with nothing new takes about a second.
-cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
-  -DTALLYHIVE_DEPS_PREFIX="$prefix" "${settings[@]}" >/dev/null
+# make checks the CMake files and the folders' file lists itself. What it cannot see
+# calls for a configure: -D settings, another dependency prefix or a change of what it
+# holds, and a folder that appears with a CMakeLists.txt of its own (a new area of code or
+# tests). Otherwise the configure is skipped: it takes seconds under load, and every
+# run.sh and try-uninstall.sh builds here, taking turns.
+configured=$({ echo "$prefix"; ls "$prefix/lib" 2>/dev/null
+  find "$top" \( -name CMakeFiles -o -name .git \) -prune -o -name CMakeLists.txt -print | sort; } | md5sum)
+if [ ${#settings[@]} -gt 0 ] || [ ! -f "$build/Makefile" ] || [ "$(cat "$build/.configured" 2>/dev/null)" != "$configured" ]; then
+  cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
+    -DTALLYHIVE_DEPS_PREFIX="$prefix" "${settings[@]}" >/dev/null
+  echo "$configured" >"$build/.configured"
+fi
 jobs=${TALLYHIVE_BUILD_JOBS:-$(nproc)}
 if [ ${#targets[@]} = 0 ]; then
   cmake --build "$build" -j"$jobs" -- --no-print-directory

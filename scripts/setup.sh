@@ -51,8 +51,12 @@ need_root() {
   fi
 }
 
+# One query answers when all are installed (each name known, every package it names
+# installed), as on every run but the first; then one a package names those that are not.
 missing_packages() {
   local p status
+  status=$(dpkg-query -W -f='${Status}\n' "${PACKAGES[@]}" 2>/dev/null) && ! grep -qvx 'install ok installed' <<<"$status" &&
+    return 0
   for p in "${PACKAGES[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
     [ "$status" = "install ok installed" ] || printf '%s\n' "$p"
@@ -95,12 +99,17 @@ ensure_apt() {
     dpkg --add-architecture i386
     changed=1
   fi
+  # The deb-src entry serves only the builds of the dependencies. Finding the machine's own
+  # entry has apt read all its package lists, seconds on every run: an entry in place is
+  # checked again only when a build is due.
   local src=/etc/apt/sources.list.d/tallyhive-src.sources want
-  want=$(source_entry)
-  if [ ! -f "$src" ] || [ "$(cat "$src")" != "$want" ]; then
-    need_root "a deb-src entry for the release's main archive ($src)"
-    printf '%s\n' "$want" >"$src"
-    changed=1
+  if [ ! -f "$src" ] || [ ! -f "$PREFIX/.complete" ] || [ ! -f "$PREFIX/lib/libpugixml.a" ]; then
+    want=$(source_entry)
+    if [ ! -f "$src" ] || [ "$(cat "$src")" != "$want" ]; then
+      need_root "a deb-src entry for the release's main archive ($src)"
+      printf '%s\n' "$want" >"$src"
+      changed=1
+    fi
   fi
   local missing
   missing=$(missing_packages)

@@ -7,6 +7,7 @@
 
 #include "Browser.h"
 #include "Closure.h"
+#include "BoundedLog.h"
 #include "EngineLog.h"
 #include "Frame.h"
 #include "LocalResource.h"
@@ -61,15 +62,24 @@ std::string Utf8At(duk_context* heap, duk_idx_t idx) {
 }
 
 // console.log and its kin (magic: the log severity), each argument as text, blank-separated.
+// The log keeps a record's first kLogRecordBytes, so only one byte more than that is
+// gathered (where the record is cut depends on it): a page may log megabytes a line, many
+// times a tick, and copying them whole would hold up the renderer thread.
 duk_ret_t ConsoleWrite(duk_context* heap) {
-    std::string text;
+    const size_t kept = kLogRecordBytes + 1;
+    std::string line = "CONSOLE \"";
     const duk_idx_t count = duk_get_top(heap);
-    for (duk_idx_t i = 0; i < count; ++i) text += (i ? " " : "") + Utf8At(heap, i);
+    for (duk_idx_t i = 0; i < count; ++i) {
+        duk_size_t size = 0;
+        const char* text = duk_safe_to_lstring(heap, i, &size);
+        if (line.size() >= kept) continue;  // each argument is still made text, as in a browser
+        if (i) line += ' ';
+        line.append(text, std::min<size_t>(size, kept - line.size()));
+    }
     ScriptContext* context = ScriptContext::FromHeap(heap);
     CefRefPtr<CefFrame> frame = context ? context->GetFrame() : nullptr;
     const std::string url = frame ? frame->GetURL().ToString() : std::string();
-    EngineLog::Write(static_cast<cef_log_severity_t>(duk_get_current_magic(heap)),
-                     "CONSOLE \"" + text + "\", source: " + url);
+    EngineLog::Write(static_cast<cef_log_severity_t>(duk_get_current_magic(heap)), line + "\", source: " + url);
     return 0;
 }
 

@@ -214,6 +214,21 @@ TEST_F(ScriptsTest, AScriptErrorIsLoggedAndLaterScriptsStillRun) {
     EXPECT_NE(std::string::npos, log.find("TypeError: undefined not callable (property 'querySelector'")) << log;
 }
 
+// A console line past the log's record length (2 KiB) is cut as every record is, before
+// the character that would not fit whole, however the page splits it into arguments.
+TEST_F(ScriptsTest, ALongConsoleLineIsCutBeforeACharacterThatWouldNotFit) {
+    std::string wide;
+    for (int i = 0; i < 1000; ++i) wide += "\xE5\xAE\xA0";  // U+5BA0, 3000 bytes
+    const std::vector<std::string> expected = {"context-created current fresh same-browser", "record(1) string:after"};
+    EXPECT_EQ(expected, Run("/long", "<script>var w = ''; for (var i = 0; i < 1000; ++i) w += '\\u5BA0';"
+                                     "console.warn(w); console.warn('ab', w); native.record('after');</script>"));
+    const std::string log = Log();
+    // 2048 bytes: "CONSOLE \"" and 2039 of the text, which end inside its 680th character.
+    for (const std::string& line : {"CONSOLE \"" + wide.substr(0, 679 * 3), "CONSOLE \"ab " + wide.substr(0, 678 * 3)}) {
+        EXPECT_NE(std::string::npos, log.find(":WARNING] " + line + "\n")) << line.size() << " bytes";
+    }
+}
+
 SIZE_T PeakWorkingSet() {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof(counters);
