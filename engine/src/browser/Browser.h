@@ -31,8 +31,11 @@ struct NavEntry {
 };
 
 // The entry for an address a caller gave, read relative to base (a page's address; empty
-// for none): one that cannot be read keeps its text and fails to load.
+// for none): one that cannot be read keeps its text and fails to load. One past the
+// bound (kMaxAddressChars) fails so too, but keeps nothing: its entry has no address.
 NavEntry EntryFor(const std::string& address, const std::string& base = std::string());
+// The same for an address the application gave: one past the bound is not converted.
+NavEntry EntryFor(const CefString& address);
 
 class BrowserImpl : public CefBrowser, public CefBrowserHost {
 public:
@@ -104,6 +107,8 @@ public:
 
 private:
     static const UINT kTopLevelCloseBound = 5000;
+    // As in Chromium, a tab's history keeps the latest entries, so many at most.
+    static const size_t kMaxHistoryEntries = 50;
 
     BrowserImpl(CefRefPtr<CefClient> client, const CefBrowserSettings& settings, bool popup);
     bool CreateHostWindow(const CefWindowInfo& info);

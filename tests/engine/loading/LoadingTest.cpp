@@ -220,6 +220,78 @@ TEST_F(LoadingTest, HistoryGoesBackAndForward) {
     EXPECT_EQ("load-error -302 net::ERR_UNKNOWN_URL_SCHEME tallyhive-nothing:page", g_events.WaitFor("load-e"));
 }
 
+// As in Chromium, the history keeps its latest fifty entries: after 55 loads, going back
+// reaches the 50th-newest and stops there.
+TEST_F(LoadingTest, TheHistoryKeepsItsLatestFiftyEntries) {
+    const auto page = [](int n) { return "data:text/html,<p>page " + std::to_string(n) + "</p>"; };
+    for (int n = 1; n <= 55; ++n) ASSERT_EQ("load-end 200 " + page(n), Load(page(n)));
+    CefRefPtr<CefBrowser> browser = Browser();
+    for (int n = 54; n >= 6; --n) {
+        g_events.Clear();
+        browser->GoBack();
+        ASSERT_EQ("load-end 200 " + page(n), g_events.WaitFor("load-e"));
+    }
+    EXPECT_FALSE(browser->CanGoBack());
+    // At the oldest entry going back does nothing, so going forward leads to the next one.
+    g_events.Clear();
+    browser->GoBack();
+    browser->GoForward();
+    EXPECT_EQ("load-end 200 " + page(7), g_events.WaitFor("load-e"));
+}
+
+const size_t kAddressBound = 2u << 20;
+
+// An address of 2 Mi characters loads wherever it is given; one more and it fails as invalid
+// without being kept: the failure names no address. An address within the bound that its
+// canonical form (spaces written as %20) takes past it fails too, named as given.
+TEST_F(LoadingTest, AnAddressPastItsBoundFailsAsInvalidWhereverItIsGiven) {
+    const std::string head = "data:text/html,<p>long</p><!--";
+    const auto address = [&](size_t length) { return head + std::string(length - head.size() - 3, 'x') + "-->"; };
+    CefRefPtr<CefFrame> frame = Browser()->GetMainFrame();
+    const std::function<void(const std::string&)> ways[] = {
+        [&](const std::string& url) { frame->LoadURL(url); },
+        [&](const std::string& url) { frame->LoadString("<p>text</p>", url); },
+        [&](const std::string& url) {
+            frame->LoadString("<p>start</p>", "http://start.example/");
+            g_events.WaitFor("load-end");
+            g_events.Clear();
+            frame->ExecuteJavaScript("var s = '" + head + "'; location.href = s + new Array(" +
+                                         std::to_string(url.size() - head.size() - 2) + ").join('x') + '-->';",
+                                     "http://start.example/", 0);
+        },
+        [&](const std::string& url) {
+            CefBrowserHost::CreateBrowser(PopupInfo(), g_client.get(), url, CefBrowserSettings(), nullptr);
+        },
+    };
+    const std::string spaced = "http://shop.example/?" + std::string(kAddressBound - 22, ' ') + "x";
+    const struct {
+        int way;
+        std::string given;
+        std::string end;
+    } rows[] = {
+        {0, address(kAddressBound), "load-end 200 " + address(kAddressBound)},
+        {0, address(kAddressBound + 1), "load-error -300 net::ERR_INVALID_URL "},
+        {0, spaced, "load-error -300 net::ERR_INVALID_URL " + spaced},
+        {1, address(kAddressBound), "load-end 200 " + address(kAddressBound)},
+        {1, address(kAddressBound + 1), "load-error -300 net::ERR_INVALID_URL "},
+        {2, address(kAddressBound), "load-end 200 " + address(kAddressBound)},
+        {2, address(kAddressBound + 1), "load-error -300 net::ERR_INVALID_URL "},
+        {3, address(kAddressBound), "load-end 200 " + address(kAddressBound)},
+        {3, address(kAddressBound + 1), "load-error -300 net::ERR_INVALID_URL "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("way " + std::to_string(row.way) + ", " + std::to_string(row.given.size()) + " characters");
+        g_events.Clear();
+        ways[row.way](row.given);
+        const std::string end = g_events.WaitFor("load-e");
+        EXPECT_TRUE(end == row.end) << end.substr(0, 80) << "... (" << end.size() << " characters)";
+        if (row.way != 3) continue;
+        CefRefPtr<CefBrowser> created = g_client->browsers.back();
+        created->GetHost()->CloseBrowser(true);
+        EXPECT_NE("", g_events.WaitFor("before-close"));
+    }
+}
+
 TEST_F(LoadingTest, AnAttachmentBecomesADownloadThatContinueSaves) {
     g_events.Clear();
     Browser()->GetMainFrame()->LoadURL(g_server->Url("/file"));
