@@ -67,12 +67,21 @@ CefRefPtr<CefResponse> MakeResponse(const FetchResult& result) {
 // page that reloads itself shows the page once the server answers, and the application
 // hears of a failure that lasts again (whatever the address's scheme) and answers it as
 // the first time.
-NavEntry Revisited(NavEntry entry) {
-    if (entry.fromLoadString) {
-        entry.hasContent = false;
-        entry.content.clear();
-        entry.fromLoadString = false;
-    }
+HistoryEntry Kept(const NavEntry& entry) {
+    HistoryEntry kept;
+    kept.url = Utf8(entry.url);
+    kept.unreadable = entry.unreadable;
+    kept.hasContent = entry.hasContent && !entry.fromLoadString;
+    if (kept.hasContent) kept.content = entry.content;
+    return kept;
+}
+
+NavEntry Revisited(const HistoryEntry& kept) {
+    NavEntry entry;
+    entry.url = CefString(kept.url).ToWString();
+    entry.unreadable = kept.unreadable;
+    entry.hasContent = kept.hasContent;
+    entry.content = kept.content;
     return entry;
 }
 
@@ -395,15 +404,16 @@ void BrowserImpl::RecordHistory(const NavEntry& entry, bool addsHistory) {
     // A reload or a move through the history, or a new load of the address already shown
     // (as Chromium treats it), takes the place of the current entry: a page that reloads
     // itself forever does not grow the history.
-    if (historyIndex_ >= 0 && (!addsHistory || history_[historyIndex_].url == entry.url)) {
-        history_[historyIndex_] = Revisited(entry);
+    HistoryEntry kept = Kept(entry);
+    if (historyIndex_ >= 0 && (!addsHistory || history_[historyIndex_].url == kept.url)) {
+        history_[historyIndex_] = std::move(kept);
         return;
     }
     if (!addsHistory) return;
     if (historyIndex_ + 1 < static_cast<int>(history_.size())) history_.resize(static_cast<size_t>(historyIndex_ + 1));
-    // Kept as it is visited again: without the text a LoadString gave it. Past the bound
-    // the oldest entry goes, and the current one, the newest, keeps its place at the end.
-    history_.push_back(Revisited(entry));
+    // Past the bound the oldest entry goes, and the current one, the newest, keeps its
+    // place at the end.
+    history_.push_back(std::move(kept));
     if (history_.size() > kMaxHistoryEntries) {
         history_.erase(history_.begin());
         Trace("history dropped its oldest entry id=" + std::to_string(id_) + " entries=" + std::to_string(history_.size()));

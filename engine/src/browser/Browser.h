@@ -20,14 +20,24 @@
 
 namespace engine {
 
-// An entry of the history: an address, and the text a LoadString gave it (or the
-// engine's own page, the developer tools', which has no address to ask).
+// What a load goes to: an address, and the text a LoadString gave it (or the engine's own
+// page, the developer tools', which has no address to ask).
 struct NavEntry {
     std::wstring url;  // canonical, or as given when it cannot be read
     bool unreadable = false;
     bool hasContent = false;
     std::wstring content;
     bool fromLoadString = false;
+};
+
+// An entry as the history keeps it, until it is visited again: the address in UTF-8, half
+// of what UTF-16 takes for the ASCII that addresses are mostly made of, and only the
+// engine's own page's text.
+struct HistoryEntry {
+    std::string url;
+    bool unreadable = false;
+    bool hasContent = false;
+    std::wstring content;
 };
 
 // The entry for an address a caller gave, read relative to base (a page's address; empty
@@ -148,7 +158,7 @@ private:
     std::atomic<bool> hasDocument_{false};
     std::atomic<bool> loading_{false};
     std::atomic<bool> closed_{false};
-    std::vector<NavEntry> history_;
+    std::vector<HistoryEntry> history_;
     int historyIndex_ = -1;
     int navCounter_ = 0;
     int pendingNav_ = 0;  // the load still fetching, 0 when none

@@ -69,13 +69,14 @@ TEST_F(AddressBound, AChainOfTheLongestDataPagesKeepsFiftyEntriesAndEndsInvalid)
     ASSERT_FALSE(HasFatalFailure());
     WatchOnceUp();
     ASSERT_FALSE(HasFatalFailure());
-    // The working set as each page starts, the most seen by then.
-    std::vector<SIZE_T> workingSet(kPages + 1, 0);
+    // The least working set seen while each page was the latest: what the client keeps,
+    // without what making the next page takes for a moment.
+    std::vector<SIZE_T> kept(kPages + 1, ~SIZE_T(0));
     std::string errorPage;
     int pages = 0;
     EXPECT_TRUE(WaitUntil([&] {
         pages = std::min(PagesStarted(errorPage), kPages);
-        workingSet[pages] = std::max(workingSet[pages], Memory().WorkingSetSize);
+        kept[pages] = std::min(kept[pages], Memory().WorkingSetSize);
         return !errorPage.empty() || !program_->Running();
     }, 180000));
     ASSERT_TRUE(program_->Running()) << "the client ended with " << program_->Wait(0);
@@ -91,17 +92,21 @@ TEST_F(AddressBound, AChainOfTheLongestDataPagesKeepsFiftyEntriesAndEndsInvalid)
     // The line's page, the foreign page, the chain and the error page.
     EXPECT_EQ(2 + kPages + 1 - 50, drops);
 
-    // Once the history is full (at page 48) each page it takes in drops one of the same size.
-    const SIZE_T filling = *std::max_element(workingSet.begin() + 41, workingSet.begin() + 51);
-    const SIZE_T full = *std::max_element(workingSet.begin() + 51, workingSet.end());
+    // The history is full at page 48: from then on each page it takes in drops one of the
+    // same size, where it would grow by 2 MiB a page otherwise (20 MiB over ten pages).
+    const auto most = [&](int first, int last) {
+        SIZE_T top = 0;
+        for (int page = first; page <= last; ++page) top = std::max(top, kept[page] == ~SIZE_T(0) ? 0 : kept[page]);
+        return top;
+    };
     const SIZE_T peak = Memory().PeakWorkingSetSize;
-    for (int page = 10; page <= kPages; page += 10) {
-        std::printf("page %d: working set %lu MiB\n", page, static_cast<unsigned long>(workingSet[page] >> 20));
+    for (int page = 0; page <= kPages; page += 10) {
+        std::printf("page %d: working set %lu MiB\n", page, static_cast<unsigned long>(kept[page] >> 20));
     }
     std::printf("address chain: %d pages, %d entries dropped, peak working set %lu MiB, %llu ms\n", pages, drops,
                 static_cast<unsigned long>(peak >> 20), GetTickCount64() - began);
-    EXPECT_LE(full, filling + (16u << 20));
-    EXPECT_LE(peak, 512u << 20);
+    EXPECT_LE(most(51, 60), most(41, 50) + (10u << 20));
+    EXPECT_LE(peak, 400u << 20);
     ExpectAnsweredThroughout("address chain");
     Quit();
 }
