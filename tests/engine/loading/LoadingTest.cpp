@@ -242,54 +242,61 @@ TEST_F(LoadingTest, TheHistoryKeepsItsLatestFiftyEntries) {
 const size_t kAddressBound = 2u << 20;
 
 // An address of 2 Mi characters loads wherever it is given; one more and it fails as invalid
-// without being kept: the failure names no address. An address within the bound that its
-// canonical form (spaces written as %20) takes past it fails too, named as given.
+// without being kept: the failure (or the popup asked for, which the client refuses here)
+// names no address. An address within the bound that its canonical form (spaces written as
+// %20) takes past it fails too, named as given.
 TEST_F(LoadingTest, AnAddressPastItsBoundFailsAsInvalidWhereverItIsGiven) {
     const std::string head = "data:text/html,<p>long</p><!--";
     const auto address = [&](size_t length) { return head + std::string(length - head.size() - 3, 'x') + "-->"; };
     CefRefPtr<CefFrame> frame = Browser()->GetMainFrame();
-    const std::function<void(const std::string&)> ways[] = {
-        [&](const std::string& url) { frame->LoadURL(url); },
-        [&](const std::string& url) { frame->LoadString("<p>text</p>", url); },
-        [&](const std::string& url) {
+    // A page makes the address (as s) and does with it what use says.
+    const auto page = [&](const std::string& use) {
+        return [&, use](const std::string& url) {
             frame->LoadString("<p>start</p>", "http://start.example/");
             g_events.WaitFor("load-end");
             g_events.Clear();
-            frame->ExecuteJavaScript("var s = '" + head + "'; location.href = s + new Array(" +
-                                         std::to_string(url.size() - head.size() - 2) + ").join('x') + '-->';",
+            const std::string pad = std::to_string(url.size() - head.size() - 3);
+            frame->ExecuteJavaScript("var p = 'x'; while (p.length < " + pad + ") p += p; var s = '" + head +
+                                         "' + p.substring(0, " + pad + ") + '-->';" + use,
                                      "http://start.example/", 0);
-        },
-        [&](const std::string& url) {
-            CefBrowserHost::CreateBrowser(PopupInfo(), g_client.get(), url, CefBrowserSettings(), nullptr);
-        },
+        };
     };
-    const std::string spaced = "http://shop.example/?" + std::string(kAddressBound - 22, ' ') + "x";
     const struct {
-        int way;
-        std::string given;
-        std::string end;
-    } rows[] = {
-        {0, address(kAddressBound), "load-end 200 " + address(kAddressBound)},
-        {0, address(kAddressBound + 1), "load-error -300 net::ERR_INVALID_URL "},
-        {0, spaced, "load-error -300 net::ERR_INVALID_URL " + spaced},
-        {1, address(kAddressBound), "load-end 200 " + address(kAddressBound)},
-        {1, address(kAddressBound + 1), "load-error -300 net::ERR_INVALID_URL "},
-        {2, address(kAddressBound), "load-end 200 " + address(kAddressBound)},
-        {2, address(kAddressBound + 1), "load-error -300 net::ERR_INVALID_URL "},
-        {3, address(kAddressBound), "load-end 200 " + address(kAddressBound)},
-        {3, address(kAddressBound + 1), "load-error -300 net::ERR_INVALID_URL "},
+        const char* name;
+        std::function<void(const std::string&)> give;
+        std::string event;  // the first that tells what came of it
+    } ways[] = {
+        {"LoadURL", [&](const std::string& url) { frame->LoadURL(url); }, "load-e"},
+        {"LoadString", [&](const std::string& url) { frame->LoadString("<p>text</p>", url); }, "load-e"},
+        {"CreateBrowser",
+         [&](const std::string& url) {
+             CefBrowserHost::CreateBrowser(PopupInfo(), g_client.get(), url, CefBrowserSettings(), nullptr);
+         },
+         "load-e"},
+        {"location", page("location.href = s;"), "load-e"},
+        {"link", page("var a = document.createElement('a'); a.href = s; document.body.appendChild(a); a.click();"),
+         "load-e"},
+        {"window.open", page("window.open(s);"), "before-popup"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE("way " + std::to_string(row.way) + ", " + std::to_string(row.given.size()) + " characters");
-        g_events.Clear();
-        ways[row.way](row.given);
-        const std::string end = g_events.WaitFor("load-e");
-        EXPECT_TRUE(end == row.end) << end.substr(0, 80) << "... (" << end.size() << " characters)";
-        if (row.way != 3) continue;
-        CefRefPtr<CefBrowser> created = g_client->browsers.back();
-        created->GetHost()->CloseBrowser(true);
-        EXPECT_NE("", g_events.WaitFor("before-close"));
+    for (const auto& way : ways) {
+        for (const size_t length : {kAddressBound, kAddressBound + 1}) {
+            SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(length) + " characters");
+            const bool within = length <= kAddressBound;
+            const std::string shown = within ? address(length) : std::string();
+            const std::string expected = (way.event == "before-popup" ? "before-popup "
+                                          : within                   ? "load-end 200 "
+                                                                     : "load-error -300 net::ERR_INVALID_URL ") + shown;
+            g_events.Clear();
+            way.give(address(length));
+            const std::string event = g_events.WaitFor(way.event);
+            EXPECT_TRUE(event == expected) << event.substr(0, 80) << "... (" << event.size() << " characters)";
+            if (way.name != std::string("CreateBrowser")) continue;
+            g_client->browsers.back()->GetHost()->CloseBrowser(true);
+            EXPECT_NE("", g_events.WaitFor("before-close"));
+        }
     }
+    const std::string spaced = "http://shop.example/?" + std::string(kAddressBound - 22, ' ') + "x";
+    EXPECT_TRUE(Load(spaced) == "load-error -300 net::ERR_INVALID_URL " + spaced);
 }
 
 TEST_F(LoadingTest, AnAttachmentBecomesADownloadThatContinueSaves) {
