@@ -44,6 +44,19 @@ size_t WriteBoundedFile(char* data, size_t size, size_t count, void* target) {
     return fwrite(data, 1, bytes, sink->file);
 }
 
+// The head's bytes so far go to target; past the bound the short count makes libcurl abort.
+size_t CountHead(char*, size_t size, size_t count, void* target) {
+    size_t* read = static_cast<size_t*>(target);
+    *read += size * count;
+    return *read > kMaxResponseHeadBytes ? 0 : size * count;
+}
+
+// headBytes, zero, lives as long as the transfer.
+void BoundHead(CURL* curl, size_t* headBytes) {
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CountHead);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, headBytes);
+}
+
 void SetDownloadOptions(CURL* curl, const std::string& url, BoundedFile* sink) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     // A page hands us this URL: no file://, no other scheme libcurl knows, not even
@@ -129,6 +142,8 @@ bool HttpPostUpdateRequest(std::string& reply) {
     curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxUpdateReplyBytes));
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 5L);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 5L);
+    size_t head = 0;
+    BoundHead(curl.get(), &head);
     curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
     if (curl_easy_perform(curl.get()) != CURLE_OK) return false;
     long status = 0;
@@ -160,6 +175,8 @@ bool HttpDownloadPogress(DownloadProgress progress, const std::string& url, cons
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &sink);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 8L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, 300L);
+    size_t head = 0;
+    BoundHead(handle, &head);
     const CURLcode result = curl_easy_perform(handle);
     long status = 0;
     if (result == CURLE_OK) curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -180,6 +197,8 @@ bool HttpDownloadFile(const std::string& url, const std::string& file) {
 
     BoundedFile sink = {out.get(), 0, kMaxDownloadBytes};
     SetDownloadOptions(curl.get(), url, &sink);
+    size_t head = 0;
+    BoundHead(curl.get(), &head);
     const CURLcode result = curl_easy_perform(curl.get());
     // A file that failed to reach the disk whole is a failed download too.
     const bool written = fclose(out.release()) == 0;

@@ -11,6 +11,11 @@
 // any thread makes a transfer, since the set-up is not safe beside one.
 void HttpGlobalInit();
 
+// Largest response head any of the transfers below reads, all its heads (a redirect's too)
+// together: as in a browser, a server that sends header lines without end fails the
+// transfer there.
+const size_t kMaxResponseHeadBytes = 256 * 1024;
+
 // Largest body HttpDownloadFile keeps: voice prompts are short, and the URL comes from
 // a web page.
 const long long kMaxDownloadBytes = 16ll * 1024 * 1024;

@@ -11,13 +11,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "AppPaths.h"
 #include "Log.h"
+#include "PromptCache.h"
 #include "TextConvert.h"
 
 namespace {
@@ -25,48 +25,12 @@ namespace {
 // Written by Init before any prompt thread starts; ends in a backslash.
 std::string g_cachePath;
 
-// The URLs cached in this run, per hash in the order they were fetched. Hashes of long
-// URLs collide easily, so the first URL of a hash gets the file "%u.mp3" and each later
-// one a file of its own, "%u-2.mp3" and so on: a cache file is only ever played for the
-// URL that filled it. The record lives exactly as long as the files, which Init deletes.
-std::mutex g_cacheLock;
-std::map<unsigned int, std::vector<std::string>> g_cachedUrls;
-
-std::string CacheFileOf(unsigned int hash, size_t index) {
-    char name[48];
-    if (index == 0) {
-        snprintf(name, sizeof(name), "%u.mp3", hash);
-    } else {
-        snprintf(name, sizeof(name), "%u-%u.mp3", hash, static_cast<unsigned int>(index + 1));
-    }
-    return g_cachePath + name;
-}
-
-// The cache file that url filled, or an empty string.
-std::string CachedFileFor(const std::string& url) {
-    std::lock_guard<std::mutex> lock(g_cacheLock);
-    const unsigned int hash = HashString(url);
-    const auto urls = g_cachedUrls.find(hash);
-    for (size_t i = 0; urls != g_cachedUrls.end() && i < urls->second.size(); ++i) {
-        if (urls->second[i] == url) return CacheFileOf(hash, i);
-    }
-    return std::string();
-}
-
-// Moves a complete download into the cache; false when another thread cached the same
-// URL first, or the file name is taken by a file this run did not fetch.
-bool AdoptIntoCache(const std::string& url, const std::string& download, std::string* cacheFile) {
-    std::lock_guard<std::mutex> lock(g_cacheLock);
-    const unsigned int hash = HashString(url);
-    std::vector<std::string>& urls = g_cachedUrls[hash];
-    for (const std::string& cached : urls) {
-        if (cached == url) return false;
-    }
-    *cacheFile = CacheFileOf(hash, urls.size());
-    if (!MoveFileA(download.c_str(), cacheFile->c_str())) return false;
-    urls.push_back(url);
-    return true;
-}
+// 96 MiB: four downloads at once of the largest prompt (64 MiB) beside 32 MiB of kept
+// prompts, about a thousand real ones of tens of KiB, so that a burst of new prompts does
+// not push out the few that a page plays again and again.
+const long long kCacheBytes = 96ll * 1024 * 1024;
+// Never destroyed: a detached prompt thread may still end its hold while the process exits.
+PromptCache& g_cache = *new PromptCache(kCacheBytes, kMaxDownloadBytes);
 
 // A page may call PlayMp3 in a loop: prompts in flight (each a thread and, while it
 // plays, a sound device) and downloads at once are bounded. A prompt over the first
@@ -131,9 +95,11 @@ std::mutex DownloadSlot::mutex_;
 std::condition_variable DownloadSlot::freed_;
 int DownloadSlot::taken_ = 0;
 
-bool Download(const std::string& url, const std::string& file) {
+// The slot comes first: a download waiting for one holds no room in the cache.
+bool Download(const std::string& url, PromptCache::Hold* file) {
     DownloadSlot slot;
-    return HttpDownloadFile(url, file);
+    *file = g_cache.Reserve(url);
+    return HttpDownloadFile(url, file->File());
 }
 
 struct DecoderDeleter {
@@ -151,14 +117,6 @@ std::string AnsiToUtf8(const std::string& text) {
     std::string utf8(static_cast<size_t>(len > 0 ? len : 0), '\0');
     if (len > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], len, nullptr, nullptr);
     return utf8;
-}
-
-// A download of the thread's own, so that neither a broken transfer nor a second
-// thread fetching the same URL can leave a file that passes for cached.
-std::string DownloadFileName(const std::string& url) {
-    char name[64];
-    snprintf(name, sizeof(name), "%u.%lu.part", HashString(url), GetCurrentThreadId());
-    return g_cachePath + name;
 }
 
 // Only signed 16-bit output from the first frame on, at the stream's own rate and
@@ -198,10 +156,7 @@ unsigned int HashString(const std::string& text) {
 
 void PlayMP3::Init() {
     g_cachePath = g_dataFolder + "mp3filecache\\";
-    {
-        std::lock_guard<std::mutex> lock(g_cacheLock);
-        g_cachedUrls.clear();
-    }
+    g_cache.Reset(g_cachePath);
     const DWORD attributes = GetFileAttributesA(g_cachePath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         ClearCache();
@@ -225,7 +180,7 @@ void PlayMP3::ClearCache() {
     FindClose(listing);
 }
 
-std::string PlayMP3::CacheFileName(const std::string& url) { return CacheFileOf(HashString(url), 0); }
+std::string PlayMP3::CacheFileName(const std::string& url) { return g_cache.FirstFileOf(url); }
 
 int PlayMP3::NewThreadPlayUrl(std::string url) {
     if (g_prompts.fetch_add(1) >= kMostPrompts) {
@@ -262,19 +217,13 @@ unsigned __stdcall PlayMP3::PlayThread(void* url) {
 
 int PlayMP3::PlayUrl(const std::string& url) {
     if (url.empty()) return -1;
-    std::string cacheFile = CachedFileFor(url);
-    if (!cacheFile.empty()) {
-        PlayFile(cacheFile);
-        return 0;
+    PromptCache::Hold file = g_cache.Find(url);
+    if (!file) {
+        if (!Download(url, &file)) return 0;
+        // Kept or not (another thread kept the URL first), it plays while held.
+        g_cache.Keep(url, file);
     }
-    const std::string download = DownloadFileName(url);
-    if (!Download(url, download)) return 0;
-    if (AdoptIntoCache(url, download, &cacheFile)) {
-        PlayFile(cacheFile);
-    } else {
-        PlayFile(download);
-        DeleteFileA(download.c_str());
-    }
+    PlayFile(file.File());
     return 0;
 }
 
@@ -286,6 +235,9 @@ int PlayMP3::PlayFile(const std::string& path) {
         return -1;
     }
     AllowSigned16Only(decoder.get());
+    // The client has no use for tags, and an ID3v2 header may claim far more than its
+    // file holds: a skipped tag costs no memory, whatever its size.
+    mpg123_param(decoder.get(), MPG123_ADD_FLAGS, MPG123_SKIP_ID3V2, 0.0);
     long rate = 0;
     int channels = 0;
     int encoding = 0;

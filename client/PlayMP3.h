@@ -43,11 +43,11 @@ public:
     // count when prompts are taken again.
     static int NewThreadPlayUrl(std::string url);
     // Fetches url unless cached (at most 4 downloads at once; more wait), then plays it;
-    // -1 for an empty URL, else 0.
+    // -1 for an empty URL, else 0. The cache keeps the files of a run within 96 MiB.
     static int PlayUrl(const std::string& url);
     // Decodes and plays one file to its end; -1 when no decoder can be made, else 0.
     static int PlayFile(const std::string& path);
-    // The cache file of url, and of the first URL of its hash: cache folder + "%u.mp3".
+    // The cache file of the first URL of url's hash: cache folder + "%u.mp3".
     static std::string CacheFileName(const std::string& url);
 
     static int OpenWaveOut(WaveOutput* output);

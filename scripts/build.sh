@@ -10,19 +10,31 @@
 #       exe without debug sections and its debug information in a .debug file beside it
 #       (client/tallyhive.exe and client/tallyhive.debug, uninstall/uninstall.exe and
 #       uninstall/uninstall.debug)
+#   build.sh -h | --help
 set -euo pipefail
 # On a terminal the progress line (below) is wiped first.
 trap '[ -t 2 ] && printf "\r\033[K" >&2; echo "build: interrupted" >&2; exit 130' INT
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
+script_help "$@"
 settings=()
 targets=()
 if [ "${1:-}" = --release ]; then
+  [ $# -le 2 ] || script_unknown build "$3"
+  [[ ${2:-} != -* ]] || script_unknown build "$2"
   prefix=$("$top/scripts/setup.sh" | tail -n 1)
   build=${2:-$top/build-release}
   settings=(-DCMAKE_BUILD_TYPE=Release -DTALLYHIVE_TESTS=OFF)
 else
+  for arg in "$@"; do
+    [[ $arg != -* || $arg == -D?* ]] || script_unknown build "$arg"
+  done
+  [ $# -ge 2 ] || { echo "build: the dependency prefix and the build folder are needed" >&2; script_usage >&2; exit 2; }
   prefix=$1
   build=$2
+  for arg in "$prefix" "$build"; do
+    [[ $arg != -* ]] || script_unknown build "$arg"
+  done
   for arg in "${@:3}"; do
     case "$arg" in
       -D*) settings+=("$arg") ;;

@@ -138,6 +138,14 @@ def check_library(root, layers, archive=None, nm=None, seams=SEAMS, crossed=None
     return faults
 
 
+def wrong_use(arg=None):
+    """Names the argument not taken, if any, before the usage; exit code 2."""
+    if arg is not None:
+        print("check-layers.py: unknown argument '%s'" % arg, file=sys.stderr)
+    print(__doc__, file=sys.stderr)
+    sys.exit(2)
+
+
 def parse(args):
     tools = {}
     libraries = []
@@ -148,16 +156,16 @@ def parse(args):
             tools[arg[2:]] = words.pop(0)
         elif arg == '--library':
             libraries.append([None, None, []])
-        elif not libraries:
-            raise SystemExit(__doc__)
-        elif arg == '--archive' and words:
+        elif arg == '--archive' and words and libraries:
             libraries[-1][1] = words.pop(0)
+        elif not libraries or arg.startswith('-'):
+            wrong_use(arg)
         elif libraries[-1][0] is None:
             libraries[-1][0] = arg
         else:
             libraries[-1][2].append(arg)
     if any(root is None or not layers for root, _, layers in libraries):
-        raise SystemExit(__doc__)
+        wrong_use()
     if any(archive is not None for _, archive, _ in libraries) and len(tools) < 3:
         raise SystemExit('check-layers.py: --archive needs --nm, --cxx and --ar (the self-test builds objects)')
     return tools, libraries
@@ -218,12 +226,15 @@ def self_test_cases(scratch, tools):
 
 
 def main(args):
+    if '-h' in args or '--help' in args:
+        print(__doc__)
+        return 0
     if args[:1] == ['--self-test']:
         tools, _ = parse(args[1:])
         return 0 if self_test(tools) else 1
     tools, libraries = parse(args)
     if not libraries:
-        raise SystemExit(__doc__)
+        wrong_use()
     if not self_test(tools):
         return 1
     faults = []

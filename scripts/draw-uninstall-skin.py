@@ -7,7 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from skin_drawing import Canvas, brand_icon, brand_logo, png_bytes, segment, union, write_skin  # noqa: E402
+from skin_drawing import Canvas, brand_icon, brand_logo, png_bytes, segment, skin_command, union  # noqa: E402
 
 
 def close_glyph(opacity, width):
@@ -27,5 +27,4 @@ def images():
 
 
 if __name__ == "__main__":
-    write_skin(sys.argv[1], sys.argv[2], images(), sys.argv[3], lambda size: brand_icon(size, badge=True),
-               *sys.argv[4:])
+    skin_command(__doc__, images, lambda size: brand_icon(size, badge=True), sys.argv[1:])

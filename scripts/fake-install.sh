@@ -17,6 +17,6 @@ fake_install() {
     "$programs/tallyhive/tallyhive.lnk" "$programs/tallyhive uninstall.lnk"
   printf '[uninstall]\r\ninstall_reg_name=tallyhive\r\ninstall_path=C:\\Program Files\\tallyhive\r\nuninstall_name=tallyhive uninstall\r\ninstall_exe_name=tallyhive.exe\r\n' \
     >"$install/uninstall.dat"
-  wine_apart wine reg add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\tallyhive' /v DisplayName /d tallyhive /f >/dev/null 2>&1
-  wine_apart wine reg add 'HKCU\Software\tallyhive' /f >/dev/null 2>&1
+  wine_quiet wine reg add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\tallyhive' /v DisplayName /d tallyhive /f
+  wine_quiet wine reg add 'HKCU\Software\tallyhive' /f
 }

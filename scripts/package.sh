@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds the release (scripts/build.sh --release) and lays out what an installer ships:
-#   build-release/package/tallyhive/               the two programs, nothing else (the
-#                                                  client needs nothing beside it: its
-#                                                  skin, pages and engine are inside it)
-#   build-release/package/tallyhive-<version>.zip  the same two files
-#   build-release/package/tallyhive-<version>-debug.zip
-#                                                  their debug files, kept with what
-#                                                  ships to read its crash dumps; not
-#                                                  for the installer
-# and prints the listing and the sizes of the exes. A first argument names another
-# release build folder.
+#   package.sh [RELEASE_BUILD_DIR]     (default build-release)
+#   package.sh -h | --help
+# In RELEASE_BUILD_DIR/package:
+#   tallyhive/                     the two programs, nothing else (the client needs
+#                                  nothing beside it: its skin, pages and engine are
+#                                  inside it)
+#   tallyhive-<version>.zip        the same two files
+#   tallyhive-<version>-debug.zip  their debug files, kept with what ships to read its
+#                                  crash dumps; not for the installer
+# and prints the listing and the sizes of the exes.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
+script_help "$@"
+[[ ${1:-} != -* ]] || script_unknown package "$1"
+[ $# -le 1 ] || script_unknown package "$2"
 build=${1:-$top/build-release}
 [[ $build = /* ]] || build=$PWD/$build
 

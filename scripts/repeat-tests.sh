@@ -24,19 +24,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$runs" in ''|*[!0-9]*|0) echo "repeat-tests: --runs wants a positive number" >&2; exit 2 ;; esac
-# ctest takes an argument it does not know without a word, and every run would pass: each
-# option must be one that ctest lists (a value may be joined to it), each other word the
-# value of the option before it.
-ctest_options=$(ctest --help | grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z0-9-]*' | tr -d ' ,')
-previous=""
-for arg in "$@"; do
-  case "$arg" in
-    -h | --help) script_usage; exit 0 ;;
-    -*) grep -qxF -e "${arg%%=*}" -e "${arg:0:2}" <<<"$ctest_options" || script_unknown repeat-tests "$arg" ;;
-    *) [[ $previous == -* ]] || script_unknown repeat-tests "$arg" ;;
-  esac
-  previous=$arg
-done
+script_help "$@"
+script_ctest_arguments repeat-tests "$@"
 
 logs=$(mktemp -d /tmp/tallyhive-repeat.XXXXXX)
 busy=()

@@ -42,9 +42,9 @@ wine_session run tallyhive.exe "$own_prefix"
 
 if [ -n "$demo" ]; then
   # The exit trap removes it.
-  work=$(mktemp -d /tmp/tallyhive-run.XXXXXX)
+  wine_work=$(mktemp -d /tmp/tallyhive-run.XXXXXX)
   . "$top/scripts/demo/serve.sh"
-  demo_serve "$work"
+  demo_serve "$wine_work"
   echo "run: the demo shop answers for every host on 127.0.0.1:$demo_port (--no-demo: the real hosts)" >&2
 fi
 

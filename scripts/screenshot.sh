@@ -2,6 +2,7 @@
 # Shows a window on a display of its own and saves it as a PNG (the test windows with a
 # margin of the desktop round their corners):
 #   screenshot.sh WHAT [OUT.png] [BUILD_DIR]
+#   screenshot.sh -h | --help
 # Build first. WHAT is one of
 #   client             tallyhive.exe showing a shop's page, served by a loopback server
 #                      of the script's own, once its loading animation has settled
@@ -14,10 +15,17 @@
 #   demo-frame         the framework's demo frame (tests/framework/core/demo)
 #   demo-window        the framework's bare demo window (tests/framework/core/demo)
 #   frame-window       the frame test's window (tests/framework/core/frame)
+# Without OUT.png the picture replaces the README's; demo-window and frame-window have
+# none there and need OUT.png.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/usage.sh"
+script_help "$@"
+for arg in "$@"; do
+  [[ $arg != -* ]] || script_unknown screenshot.sh "$arg"
+done
 [ $# -gt 0 ] || { script_usage >&2; exit 2; }
+[ $# -le 3 ] || script_unknown screenshot.sh "$4"
 what=$1
 build=${3:-$top/build}
 [[ $build = /* ]] || build=$PWD/$build
@@ -33,10 +41,15 @@ case "$what" in
   update)            out=docs/client-update.png         exe=client/tallyhive.exe    filter="" ;;
   uninstaller)       out=docs/uninstaller.png           exe=uninstall/uninstall.exe filter="" ;;
   demo-frame)   out=docs/demo-frame.png    exe=core_demo.exe  filter=DemoFrame.*;  class=TallyhiveDemoFrame ;;
-  demo-window)  out=docs/demo-window.png   exe=core_demo.exe  filter=DemoWindow.*; class=TallyhiveDemoWnd ;;
-  frame-window) out=docs/frame-window.png  exe=core_frame.exe filter=FrameWindow.HoldsForAScreenshotWhenAsked; class=TallyhiveTestFrame ;;
-  *) echo "screenshot.sh: unknown window '$what'" >&2; exit 2 ;;
+  demo-window)  out=""                    exe=core_demo.exe  filter=DemoWindow.*; class=TallyhiveDemoWnd ;;
+  frame-window) out=""                    exe=core_frame.exe filter=FrameWindow.HoldsForAScreenshotWhenAsked; class=TallyhiveTestFrame ;;
+  *) echo "screenshot.sh: unknown window '$what'" >&2; script_usage >&2; exit 2 ;;
 esac
+if [ -z "${2:-}" ] && [ -z "$out" ]; then
+  echo "screenshot.sh: the window '$what' has no picture in the README: name the file to write" >&2
+  script_usage >&2
+  exit 2
+fi
 out=$(realpath -m "${2:-$top/$out}")
 if [ -z "$filter" ]; then
   exe="$build/$exe"
@@ -46,10 +59,10 @@ else
 fi
 [ -n "$exe" ] || { echo "screenshot.sh: the program for '$what' is not built in $build" >&2; exit 1; }
 
+. "$top/scripts/wine-env.sh"
 wine_poke=$build/tests/scripted/window_poke.exe
 # The held test windows go once the picture is taken or the script stops.
-script_cleanup() { touch "$work/done"; }
-. "$top/scripts/wine-env.sh"
+script_cleanup() { [ -z "$wine_work" ] || touch "$wine_work/done"; }
 wine_scratch shot "$("$top/scripts/setup.sh" | tail -n 1)"
 # The test windows stay up while a file "ready" is in the folder that TALLYHIVE_DEMO_HOLD
 # names, until the script puts a file "done" there.
@@ -71,7 +84,7 @@ shows() {
   if [[ "$window" == 0x* ]]; then
     xwd -id "$window" -display "$DISPLAY" 2>/dev/null | convert xwd:- "$work/seen.ppm" 2>/dev/null || return 1
   else
-    wine_apart wine "$wine_poke" "$window" grab "Z:${work//\//\\}\\seen.ppm" >/dev/null 2>&1 || return 1
+    wine_quiet wine "$wine_poke" "$window" grab "Z:${work//\//\\}\\seen.ppm" || return 1
   fi
   for spot in "$@"; do
     hex=$(convert "$work/seen.ppm" -format "%[hex:p{${spot%=*}}]" info: 2>/dev/null) || return 1

@@ -2,7 +2,9 @@
 # Brings a Debian 12 machine to the point where tallyhive builds and its tests run:
 # the mingw-w64 i686 toolchain, 32-bit Wine, a display server, and the libraries that
 # Debian ships only for Linux, cross-built once into a dependency prefix.
-# Idempotent: when everything is already there it only checks and returns.
+# Idempotent: when everything is already there it only checks and returns. Run it as
+# root once; its last line is the dependency prefix, which scripts/build.sh takes.
+#   setup.sh [-h | --help]
 set -euo pipefail
 
 DEPS_ROOT=${TALLYHIVE_DEPS_ROOT:-/var/cache/tallyhive-deps}
@@ -14,6 +16,8 @@ PUGIXML_VER=1.13
 DEPS_KEY="curl-${CURL_VER}_mpg123-${MPG123_VER}_zlib-${ZLIB_VER}_duktape-${DUKTAPE_VER}_r1"
 PREFIX="$DEPS_ROOT/$DEPS_KEY"
 TOP=$(cd "$(dirname "$0")/.." && pwd)
+. "$TOP/scripts/usage.sh"
+script_no_arguments setup "$@"
 
 PACKAGES=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
@@ -27,6 +31,18 @@ PACKAGES=(
 )
 
 log() { printf 'setup: %s\n' "$*" >&2; }
+
+# The temporary folders it makes go when it ends, however it ends: a Ctrl-C while it
+# fetches or builds would leave them behind.
+temporaries=()
+trap 'trap "" INT; rm -rf "${temporaries[@]}"' EXIT
+# temporary_folder NAME: sets the variable NAME to a new temporary folder.
+temporary_folder() {
+  local folder
+  folder=$(mktemp -d)
+  temporaries+=("$folder")
+  printf -v "$1" '%s' "$folder"
+}
 need_root() {
   if [ "$(id -u)" -ne 0 ]; then
     log "missing: $1"
@@ -119,7 +135,7 @@ ensure_locale() {
 fetch_source() {
   local pkg=$1 ver=$2 dir="$PREFIX/src/$1-$2"
   [ -d "$dir" ] && return 0
-  local work; work=$(mktemp -d)
+  local work; temporary_folder work
   # apt hands downloads to its unprivileged user, which must be able to write here.
   chmod 777 "$work"
   # A missing detached signature of the tarball fails the command as a whole; only the
@@ -141,7 +157,7 @@ build_curl() {
   [ -f "$PREFIX/lib/libcurl.a" ] && return 0
   fetch_source curl "$CURL_VER"
   log "building libcurl $CURL_VER for i686-w64-mingw32"
-  local b; b=$(mktemp -d)
+  local b; temporary_folder b
   (cd "$b" && "$PREFIX/src/curl-$CURL_VER/configure" --host=i686-w64-mingw32 \
       CC=i686-w64-mingw32-gcc-posix --prefix="$PREFIX" --disable-shared --enable-static \
       --with-schannel --without-libpsl --without-brotli --without-zstd --without-zlib \
@@ -155,7 +171,7 @@ build_mpg123() {
   [ -f "$PREFIX/lib/libmpg123.a" ] && return 0
   fetch_source mpg123 "$MPG123_VER"
   log "building libmpg123 $MPG123_VER for i686-w64-mingw32"
-  local b; b=$(mktemp -d)
+  local b; temporary_folder b
   (cd "$b" && "$PREFIX/src/mpg123-$MPG123_VER/configure" --host=i686-w64-mingw32 \
       CC=i686-w64-mingw32-gcc-posix --prefix="$PREFIX" --disable-shared --enable-static \
       --with-cpu=generic_fpu --disable-modules --disable-components --enable-libmpg123 >"$PREFIX/mpg123-build.log" 2>&1 &&
@@ -181,7 +197,7 @@ ensure_pugixml() {
   fetch_source pugixml "$PUGIXML_VER"
   log "building pugixml $PUGIXML_VER for i686-w64-mingw32"
   local src="$PREFIX/src/pugixml-$PUGIXML_VER/src" b
-  b=$(mktemp -d)
+  temporary_folder b
   mkdir -p "$PREFIX/lib" "$PREFIX/include"
   i686-w64-mingw32-g++-posix -O2 -msse2 -mfpmath=sse -c "$src/pugixml.cpp" -o "$b/pugixml.o"
   i686-w64-mingw32-ar rcs "$b/libpugixml.a" "$b/pugixml.o"
@@ -215,7 +231,7 @@ PY
 fetch_backports_qemu() {
   local dir=$1 work
   find_release_entry
-  work=$(mktemp -d)
+  temporary_folder work
   chmod 777 "$work"
   mkdir -p "$work/lists/partial" "$work/archives/partial"
   echo "deb ${release_keyring:+[signed-by=$release_keyring] }$release_uri $release-backports main" >"$work/sources.list"

@@ -6,6 +6,7 @@ the same archive."""
 import math
 import os
 import struct
+import sys
 import zipfile
 import zlib
 
@@ -266,6 +267,22 @@ def write_skin(skin_dir, out_zip, images, out_ico, icon, images_dir=None):
     write_zip(out_zip, entries)
     with open(out_ico, "wb") as f:
         f.write(ico_bytes([icon(size) for size in ICON_SIZES]))
+
+
+def skin_command(usage, images, icon, args):
+    """The skin scripts' command line, SKIN_DIR OUT.zip OUT.ico [IMAGES_DIR], as write_skin
+    takes it (images() draws them): -h or --help prints the usage; a wrong argument is
+    named before it, exit code 2."""
+    if "-h" in args or "--help" in args:
+        print(usage)
+        return
+    wrong = [arg for arg in args if arg.startswith("-")] + args[4:]
+    if wrong or len(args) < 3:
+        if wrong:
+            print("%s: unknown argument '%s'" % (os.path.basename(sys.argv[0]), wrong[0]), file=sys.stderr)
+        print(usage, file=sys.stderr)
+        sys.exit(2)
+    write_skin(args[0], args[1], images(), args[2], icon, *args[3:])
 
 
 def write_zip(path, entries):

@@ -6,7 +6,8 @@
 # TALLYHIVE_SOAK_SECONDS (default 600) after a warm-up of TALLYHIVE_SOAK_WARMUP seconds
 # (default 60). Fails when the client's GDI objects, user objects, handles, threads or
 # private bytes are not back within a small bound of their value after the warm-up, or
-# when its log holds a line of level ERROR or FATAL. Build first (scripts/build.sh).
+# when its log holds a line of level ERROR or FATAL. It builds what it runs first (the
+# client and the soak's driver, with the build folder's settings, as run.sh does).
 # Exit code 0 when the run held (the driver's verdict), 130 when interrupted, 1 otherwise.
 set -euo pipefail
 
@@ -19,14 +20,13 @@ seconds=${TALLYHIVE_SOAK_SECONDS:-600}
 warmup=${TALLYHIVE_SOAK_WARMUP:-60}
 
 prefix=$("$top/scripts/setup.sh" | tail -n 1)
+# The driver holds the hosts the client was built with: both come from one build.
+"$top/scripts/build.sh" "$prefix" "$build" soak_client window_poke client_mp3_fixtures
 driver=$build/tests/scripted/soak_client.exe
 prompt=$build/tests/client/mp3-fixtures/short.mp3
-wine_poke=$build/tests/scripted/window_poke.exe
-for f in "$driver" "$prompt" "$wine_poke"; do
-  [ -f "$f" ] || { echo "soak.sh: $f is not built" >&2; exit 1; }
-done
 
 . "$top/scripts/wine-env.sh"
+wine_poke=$build/tests/scripted/window_poke.exe
 wine_scratch soak "$prefix"
 # The prompts play into nothing: ten minutes of sound would fill a capture file.
 cat >"$HOME/.asoundrc" <<'ASOUND'
@@ -45,6 +45,9 @@ status=$wine_status
 tr -d '\r' <"$work/driver.out" | grep -qx 'soak: verdict: held' || status=1
 wineserver -w
 
+# The log's texts are GBK: shown as text.
+as_text() { iconv -c -f GBK -t UTF-8 || true; }
+
 # The run causes no failure on purpose, so any ERROR or FATAL line is a fault.
 log=$(find "$WINEPREFIX/drive_c/users" -path '*/tallyhive/log.txt' 2>/dev/null | head -n 1)
 if [ -z "$log" ]; then
@@ -52,7 +55,9 @@ if [ -z "$log" ]; then
   status=1
 else
   echo "soak.sh: log.txt has $(wc -l <"$log") lines, by level:" $(awk '{ print $2 }' "$log" | sort | uniq -c)
-  if grep -a -E '^[0-9]{2}:[0-9]{2}:[0-9]{2} (ERROR|FATAL) ' "$log" >&2; then
+  errors=$(grep -a -E '^[0-9]{2}:[0-9]{2}:[0-9]{2} (ERROR|FATAL) ' "$log" || true)
+  if [ -n "$errors" ]; then
+    printf '%s\n' "$errors" | as_text >&2
     echo "soak.sh: the log holds the ERROR lines above" >&2
     status=1
   fi
@@ -60,7 +65,7 @@ fi
 if [ "$status" = 0 ]; then
   echo "soak.sh: the run held"
 else
-  [ -n "$log" ] && { echo "soak.sh: the log ends with:"; tail -n 8 "$log"; } >&2
+  [ -n "$log" ] && { echo "soak.sh: the log ends with:"; tail -n 8 "$log" | as_text; } >&2
   echo "soak.sh: the run failed" >&2
 fi
 exit "$status"

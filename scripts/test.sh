@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds incrementally, and runs every test
-# executable through 32-bit Wine, several at a time in slots. A slot is a private Xvfb
+# executable through 32-bit Wine, several at a time in slots.
+#   test.sh [-h | --help] [CTEST_ARGUMENTS...]
+# Every other argument goes to ctest (for example -R core_strings). When the tests chosen
+# include those labelled package (the whole suite does), it also builds the release and
+# lays out its package first (scripts/package.sh). A slot is a private Xvfb
 # display, a copy of a booted Wine prefix with its wineserver and a hidden-window keeper
 # running for the whole run, and a HOME (with its own sound capture file) and temporary
 # folder of its own; CTest hands each test one slot. TALLYHIVE_TEST_JOBS sets the number
 # of slots (default: the number of processors). The booted prefix is cached per Wine
 # version under ~/.cache/tallyhive, so only the first run on a machine boots one.
-# Extra arguments go to ctest (for example -R core_strings). Exit code: ctest's.
+# Exit code: ctest's.
 set -euo pipefail
 
 trap 'echo "test: interrupted" >&2; exit 130' INT
 trap 'exit 143' TERM
 
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
+script_help "$@"
 build=${TALLYHIVE_BUILD_DIR:-$top/build}
 [[ $build = /* ]] || build=$PWD/$build
 
+# A wrong argument is named at once where ctest is there already, else once setup has
+# installed it.
+checked=""
+if command -v ctest >/dev/null; then script_ctest_arguments test.sh "$@"; checked=1; fi
 prefix=$("$top/scripts/setup.sh" | tail -n 1)
+[ -n "$checked" ] || script_ctest_arguments test.sh "$@"
 "$top/scripts/build.sh" "$prefix" "$build" >&2
 # The tests labelled "package" read the release package (build-release/package), made
 # here when one of them is chosen, so that the release build cannot rot.
@@ -42,19 +53,17 @@ work=$(mktemp -d /tmp/tallyhive-test.XXXXXX)
 xvfb_pids=()
 ctest_pid=""
 cleanup() {
-  set +e
-  trap - INT TERM
-  [ -n "$ctest_pid" ] && kill "$ctest_pid" 2>/dev/null
+  [ -n "$ctest_pid" ] && kill "$ctest_pid" 2>/dev/null && wine_until 600 wine_ended "$ctest_pid"
   wine_unmake
   local p
   for p in "$work"/*/prefix*; do
-    [ -d "$p" ] && WINEPREFIX=$p wineserver -k >/dev/null 2>&1
+    [ -d "$p" ] && wine_end_server "$p"
   done
-  for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait
+  for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null && wine_until 50 wine_ended "$p"; done
   rm -rf "$work"
 }
-trap cleanup EXIT
+# It runs to its end whatever Ctrl-C come meanwhile.
+trap 'wine_clean_up cleanup' EXIT
 
 . "$top/scripts/xvfb.sh"
 for slot in $(seq "$slots"); do

@@ -13,6 +13,17 @@ wine_env() {
   fi
 }
 
+# Every name the exit and interrupt code below reads is set here, before any of its traps
+# can run, and only the script sets it afterwards: a variable of the same name from the
+# user's environment (an exported work=~/projects, say) is never taken for a folder, a
+# process or a prefix of the script's own. wine_work is the work folder the exit removes,
+# xvfb_pid the display it stops, wine_prefix the prefix whose server it ends or waits for
+# (empty until the script's prefix is in place: then it touches nothing of Wine's), and
+# wine_own_prefix says the prefix is the script's own.
+wine_work="" xvfb_pid="" wine_prefix="" wine_own_prefix="" wine_hurry="" wine_said_cleaning="" wine_status=""
+wine_name="" wine_poke=""
+unset -f script_cleanup on_interrupted
+
 # wine_boot_prefix PREFIX boots a new Wine prefix for windows shown on a display without
 # a window manager (the tests', the screenshots'). Without one, every hide or destroy of
 # a visible top-level window waits about 2 s for it to answer; windows Wine does not hand
@@ -71,6 +82,14 @@ wine_make() {
   [ "$status" = 0 ] && [ -f "$prefix/system.reg" ]
 }
 
+# wine_end_server PREFIX: ends what runs on PREFIX and its server, and waits for the
+# server to go: it writes the registry files as it ends, which would be left of a folder
+# removed before.
+wine_end_server() {
+  WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$1 timeout 20 wineserver -w >/dev/null 2>&1 || true
+}
+
 # wine_unmake: ends the making under way, if any, and removes its folder.
 wine_unmake() {
   if [ -n "$wine_making_pid" ]; then
@@ -78,7 +97,7 @@ wine_unmake() {
     wait "$wine_making_pid" 2>/dev/null || true
   fi
   if [ -n "$wine_making" ]; then
-    WINEPREFIX=$wine_making/prefix wineserver -k >/dev/null 2>&1 || true
+    wine_end_server "$wine_making/prefix"
     rm -rf "$wine_making"
   fi
   wine_making="" wine_making_pid=""
@@ -107,6 +126,14 @@ wine_background_pids=()
 # function the pid in $! would be a subshell's, not the program's.
 wine_apart() {
   setsid "$@" </dev/null &
+  wait $!
+}
+
+# wine_quiet COMMAND [ARGS...]: wine_apart with the program's output dropped, in the
+# program alone: a redirection of the call would also send what a trap that runs
+# meanwhile says (at Ctrl-C) away from the terminal.
+wine_quiet() {
+  setsid "$@" </dev/null >/dev/null 2>&1 &
   wait $!
 }
 
@@ -160,7 +187,7 @@ wine_until() {
 }
 
 wine_post() {
-  [ -f "${wine_poke:-}" ] && wine_apart wine "$wine_poke" "$wine_program_class" post "$1" "$2" 0 >/dev/null 2>&1
+  [ -f "${wine_poke:-}" ] && wine_quiet wine "$wine_poke" "$wine_program_class" post "$1" "$2" 0
 }
 
 # How long a program asked to end as it starts has to make its main window, in seconds.
@@ -196,10 +223,16 @@ wine_end_program() {
   wine_wait
 }
 
+# A second Ctrl-C (or TERM) cuts the waits short, and says once that the clean-up goes on.
+wine_hurry_up() {
+  wine_hurry=1
+  [ -n "$wine_said_cleaning" ] || echo "${wine_name:-$(basename "$0")}: cleaning up, please wait" >&2
+  wine_said_cleaning=1
+}
+
 wine_interrupted() {
   set +e
-  # A second Ctrl-C cuts the waits short.
-  trap 'wine_hurry=1' INT TERM
+  trap wine_hurry_up INT TERM
   echo "$wine_name: interrupted" >&2
   [ -n "$wine_program_pid" ] && wine_end_program
   declare -F on_interrupted >/dev/null && on_interrupted
@@ -260,35 +293,55 @@ wine_prefix_shared() {
   return 1
 }
 
+# wine_ended PID: true once PID has ended. The clean-up below cannot wait for the script's
+# own children: it runs in a subshell.
+wine_ended() { ! wine_running "$1"; }
+
+# wine_clean_up COMMAND...: runs a script's clean-up on exit to its end whatever Ctrl-C or
+# TERM come meanwhile, saying once that it does. It runs in a subshell that ignores the
+# terminal's Ctrl-C, as what it starts then does (an rm stopped half-way would leave half
+# of the folder). The script's jobs that it ends are its no longer: bash would report
+# each killed one.
+wine_clean_up() {
+  local pid
+  set +e
+  trap wine_hurry_up INT TERM
+  disown -a
+  (trap '' INT; "$@") &
+  pid=$!
+  until wait "$pid"; wine_ended "$pid"; do :; done
+}
+
 # On exit the caller's script_cleanup runs when it is defined, then what the script
 # started ends, then the prefix's server: left to others that still use the prefix (a
 # second run.sh on it, say), otherwise killed when the prefix is the script's own, or
 # waited for a while (programs of the user may still hold it); then the Xvfb and the
 # work folder go.
-wine_exit() {
-  set +e
-  trap - INT TERM
+wine_exit() { wine_clean_up wine_exit_steps; }
+
+wine_exit_steps() {
   declare -F script_cleanup >/dev/null && script_cleanup
   wine_unmake
   local pid
-  for pid in "${wine_background_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-  [ -n "$wine_program_pid" ] && kill -KILL "$wine_program_pid" 2>/dev/null && wait "$wine_program_pid" 2>/dev/null
-  if wine_prefix_shared; then
+  for pid in "${wine_background_pids[@]}"; do kill "$pid" 2>/dev/null && wine_until 50 wine_ended "$pid"; done
+  [ -n "$wine_program_pid" ] && kill -KILL "$wine_program_pid" 2>/dev/null && wine_until 50 wine_ended "$wine_program_pid"
+  if [ -z "$wine_prefix" ]; then
     :
-  elif [ -n "${wine_own_prefix:-}" ]; then
-    wineserver -k >/dev/null 2>&1
+  elif WINEPREFIX=$wine_prefix wine_prefix_shared; then
+    :
+  elif [ -n "$wine_own_prefix" ]; then
+    wine_end_server "$wine_prefix"
   else
-    timeout 20 wineserver -w >/dev/null 2>&1
+    WINEPREFIX=$wine_prefix timeout 20 wineserver -w >/dev/null 2>&1
   fi
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  [ -n "${work:-}" ] && rm -rf "$work"
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wine_until 50 wine_ended "$xvfb_pid"
+  [ -n "$wine_work" ] && rm -rf "$wine_work"
 }
 
 # The mark by which the processes a script starts are known as its own.
 wine_traps() {
   wine_name=$1
   export TALLYHIVE_WINE_SCRIPT=$$
-  xvfb_pid=""
   trap wine_exit EXIT
   trap 'wine_interrupted 130' INT
   trap 'wine_interrupted 143' TERM
@@ -311,7 +364,7 @@ wine_window_manager() {
     grep -F -A3 "[Software\\\\Wine\\\\$key]" "$WINEPREFIX/user.reg" 2>/dev/null | sed -n 's/^"Managed"="\(.\).*/\1/p'
   done | head -n 1) || true
   [ "${have:-Y}" = "$want" ] ||
-    wine_apart wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$1\\X11 Driver" /v Managed /d "$want" /f >/dev/null 2>&1
+    wine_quiet wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$1\\X11 Driver" /v Managed /d "$want" /f
 }
 
 # wine_session NAME EXE OWN: for the scripts that start a program for the user (run.sh,
@@ -324,8 +377,8 @@ wine_session() {
     echo "$1: $WINEPREFIX is not empty but holds no Wine prefix (no system.reg): remove it, or name another WINEPREFIX" >&2
     exit 1
   fi
+  wine_own_prefix=$3 wine_prefix=$WINEPREFIX
   wine_traps "$1"
-  wine_own_prefix=$3
   . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
   if [ -z "${DISPLAY:-}" ]; then
     start_xvfb /dev/null
@@ -361,18 +414,19 @@ wine_new_prefix() {
 }
 
 # wine_scratch NAME DEPS_PREFIX: for the scripts that run programs on a display and in a
-# prefix of their own (screenshot.sh, soak.sh). Makes a work folder ($work) in /tmp,
-# starts an Xvfb, exports the Wine environment with an empty HOME (Wine's menu folders,
-# made when a prefix boots, go there rather than into the user's own) and a new prefix
-# there. On exit (see wine_exit) the prefix's server and the Xvfb end and the folder
-# goes. Messages start with the script's own name.
+# prefix of their own (screenshot.sh, soak.sh, x-root.sh). Makes a work folder ($work) in
+# /tmp, starts an Xvfb, exports the Wine environment with an empty HOME (Wine's menu
+# folders, made when a prefix boots, go there rather than into the user's own) and a new
+# prefix there. On exit (see wine_exit) the prefix's server and the Xvfb end and the
+# folder goes. Messages start with the script's own name.
 wine_scratch() {
   wine_traps "$(basename "$0")"
-  work=$(mktemp -d "/tmp/tallyhive-$1.XXXXXX")
-  wine_own_prefix=1
+  wine_work=$(mktemp -d "/tmp/tallyhive-$1.XXXXXX")
+  work=$wine_work
   . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
   start_xvfb "$work/xvfb.log"
   wine_env "$2"
   export HOME="$work" WINEPREFIX="$work/prefix"
+  wine_own_prefix=1 wine_prefix=$WINEPREFIX
   wine_new_prefix "$WINEPREFIX" || { echo "$wine_name: a Wine prefix could not be made" >&2; exit 1; }
 }

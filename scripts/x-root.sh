@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What the screen of a plain X display shows (the suite runs it as scripts_x_root): on an
 # Xvfb of its own, without a compositing manager, it reads the root window back in one
-# read, as a VNC server or a screen shot of the display does:
+# read, as a VNC server or a screen shot of the display does.
+#   x-root.sh [-h | --help]
+# What it reads:
 #   1. a plain window of tests/scripted/trait_window.exe, then with each of the client
 #      window's traits alone (region, child, layered, shadow), then with all of them:
 #      whether the window's colour shows at its middle;
@@ -13,6 +15,8 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
+script_no_arguments x-root.sh "$@"
 build=${TALLYHIVE_BUILD_DIR:-$top/build}
 [[ $build = /* ]] || build=$PWD/$build
 

@@ -1,33 +1,23 @@
 # Sourced by the scripts that need a display of their own. start_xvfb LOGFILE starts Xvfb
-# on the first free number that it accepts (another run may take the same number at the
-# same moment, so a refusal moves on to the next), sets xvfb_pid and exports DISPLAY.
-# The display is ours only once its lock file names our server: the socket alone may be
-# the other run's, whose server would then go away under our programs when it ends.
-# The server runs in a session of its own: the terminal's Ctrl-C goes to the script, which
-# ends its programs before their display, instead of to Xvfb, which would quit at once.
-
-# True when display N takes connections and its lock file names the server we started.
-xvfb_ready() {
-  local owner
-  owner=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock") || return 1
-  [ "$owner" = "$xvfb_pid" ] && [ -e "/tmp/.X11-unix/X$1" ]
-}
-
+# on a display number that the server picks itself (-displayfd: it takes the first number
+# whose socket no other server holds and says which once it takes connections; a number
+# guessed from the free ones could be taken by another program before our server got
+# it), sets xvfb_pid and exports DISPLAY. False, with the log shown, when no server came
+# up. The server runs in a session of its own: the terminal's Ctrl-C goes to the script,
+# which ends its programs before their display, instead of to Xvfb, which would quit at
+# once.
 start_xvfb() {
-  local log=$1 display=90
-  while :; do
-    while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
-    setsid Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 150); do
-      xvfb_ready "$display" && break
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    xvfb_ready "$display" && break
+  local log=$1 fd display=""
+  exec {fd}< <(exec setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>&1 >"$log" 2>&1)
+  xvfb_pid=$!
+  # Generous: a loaded machine may be slow to start it.
+  read -r -t 120 -u "$fd" display || true
+  exec {fd}<&-
+  if [ -z "$display" ]; then
+    echo "Xvfb did not start: $(cat "$log" 2>/dev/null)" >&2
     kill "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
-    display=$((display + 1))
-  done
+    return 1
+  fi
   export DISPLAY=":$display"
 }

@@ -32,10 +32,11 @@ DecodeBudget::DecodeBudget(size_t limit) : limit_(limit), serial_(++g_serials), 
 
 DecodeBudget::DecodeBudget(size_t limit, DecodePool& pool, uint64_t ticket, const std::atomic<bool>* gone)
     : DecodeBudget(limit) {
+    // Only a decode that has entered the pool leaves it: Enter may run out of memory.
+    pool.Enter(ticket);
     pool_ = &pool;
     ticket_ = ticket;
     gone_ = gone;
-    pool.Enter(ticket);
 }
 
 DecodeBudget::~DecodeBudget() {

@@ -9,7 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from skin_drawing import (Canvas, arc, brand_icon, brand_logo, circle, gif_bytes, outline, png_bytes,  # noqa: E402
-                          polygon, rounded_rect, segment, subtract, union, write_skin)
+                          polygon, rounded_rect, segment, skin_command, subtract, union)
 
 GLYPH = (0x5C, 0x4B, 0x3E, 255)        # warm dark brown on the cream title bar
 HOT = (0x5C, 0x4B, 0x3E, 22)
@@ -161,4 +161,4 @@ def images():
 
 
 if __name__ == "__main__":
-    write_skin(sys.argv[1], sys.argv[2], images(), sys.argv[3], brand_icon, *sys.argv[4:])
+    skin_command(__doc__, images, brand_icon, sys.argv[1:])

@@ -19,9 +19,19 @@
 #                   booted: the script says so and exits 130; the next run goes on and
 #                   shows the demo shop, and its prefix is whole: the Wine user's folders
 #                   its own, its windows kept from a window manager, nothing else beside it
-#   help_words      --help and -h of try-uninstall.sh, soak.sh and repeat-tests.sh print
-#                   the usage and exit 0, an unknown argument is named before it (exit 2),
+#   help_words      --help and -h of every script the README names print the usage and
+#                   exit 0, doing nothing else (no folder made, no setup, build or
+#                   display started); an unknown argument is named before it (exit 2),
 #                   and screenshot.sh without arguments prints its usage (exit 2)
+#   interrupt_at_display
+#                   Ctrl-C while run.sh --no-demo, try-uninstall.sh, soak.sh,
+#                   screenshot.sh and x-root.sh wait for their display: each exits 130,
+#                   ending only what it made: a folder that the user's shell exports as
+#                   work stays, and so does a program on the user's own prefix (~/.wine
+#                   for the last three, which run in a prefix of their own)
+#   interrupt_again Ctrl-C typed over and over in the terminal of run.sh as it starts the
+#                   client, and of x-root.sh once it reads its screen: the clean-up says
+#                   once that it goes on and finishes: no display and no work folder left
 #   run_start_interrupt
 #                   run.sh with a relative build folder and prefix, interrupted by Ctrl-C
 #                   as soon as it says it starts the client: the client still ends
@@ -173,23 +183,51 @@ $links"
 }
 
 help_words() {
-  local row script want args usage
+  local row path script want args usage name
+  # What a script starts is written down by a stand-in of the same name in front of the
+  # real one, which fails (but for ctest); what it makes would be in the empty folder it
+  # starts in.
+  mkdir -p "$tmp/spy" "$tmp/cwd"
+  for name in cmake ctest make Xvfb wine wineserver mktemp dpkg-query; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$name" "$tmp/ran" >"$tmp/spy/$name"
+    if [ "$name" = ctest ]; then echo "exec $(command -v ctest) \"\$@\"" >>"$tmp/spy/$name"; else echo 'exit 1' >>"$tmp/spy/$name"; fi
+    chmod +x "$tmp/spy/$name"
+  done
+  cd "$tmp/cwd"
   # The script, its exit status, its arguments.
-  for row in "screenshot.sh 2" "try-uninstall.sh 0 --help" "try-uninstall.sh 0 -h" "try-uninstall.sh 2 --bogus" \
-    "soak.sh 0 --help" "soak.sh 0 -h" "soak.sh 2 --bogus" "repeat-tests.sh 0 --help" "repeat-tests.sh 0 -h" \
-    "repeat-tests.sh 2 --bogus" "repeat-tests.sh 2 --runs 2 --rnus"; do
-    read -r script want args <<<"$row"
+  for row in "scripts/screenshot.sh 2" "scripts/screenshot.sh 0 --help" "scripts/screenshot.sh 0 client -h" \
+    "scripts/screenshot.sh 2 no-such-window" "scripts/screenshot.sh 2 frame-window" \
+    "scripts/try-uninstall.sh 0 --help" "scripts/try-uninstall.sh 0 -h" "scripts/try-uninstall.sh 2 --bogus" \
+    "scripts/soak.sh 0 --help" "scripts/soak.sh 0 -h" "scripts/soak.sh 2 --bogus" "scripts/repeat-tests.sh 0 --help" \
+    "scripts/repeat-tests.sh 0 -h" "scripts/repeat-tests.sh 2 --bogus" "scripts/repeat-tests.sh 2 --runs 2 --rnus" \
+    "scripts/run.sh 0 --help" "scripts/test.sh 0 --help" "scripts/test.sh 0 -R x -h" "scripts/test.sh 2 --bogus" \
+    "scripts/test.sh 2 -R x y" "scripts/build.sh 0 --help" "scripts/build.sh 0 --release -h" "scripts/build.sh 2" \
+    "scripts/build.sh 2 --bogus" "scripts/build.sh 2 /deps /build --bogus" "scripts/package.sh 0 --help" \
+    "scripts/package.sh 2 --bogus" "scripts/package.sh 2 one two" "scripts/x-root.sh 0 --help" \
+    "scripts/x-root.sh 2 --bogus" "scripts/setup.sh 0 --help" "scripts/setup.sh 2 --bogus" \
+    "scripts/check-layers.py 0 --help" "scripts/check-layers.py 2 --bogus" "scripts/draw-uninstall-skin.py 0 --help" \
+    "scripts/draw-uninstall-skin.py 2 --bogus" "resources/client/make_skin.py 0 -h" "resources/client/make_skin.py 2 --bogus"; do
+    read -r path want args <<<"$row"
+    script=${path##*/}
+    : >"$tmp/ran"
+    status=0
     # shellcheck disable=SC2086  # separate arguments
-    start "$top/scripts/$script" $args
-    finish 600
+    PATH="$tmp/spy:$PATH" TALLYHIVE_BUILD_DIR="$tmp/cwd/build" timeout 60 \
+      $([[ $path == *.py ]] && echo python3) "$top/$path" $args </dev/null >"$tmp/out" 2>"$tmp/err" || status=$?
     [ "$status" = "$want" ] || fail "$script $args: exit status $status, not $want"
     # The usage, on standard output when asked for.
     usage=$tmp/err
     [ "$want" = 0 ] && usage=$tmp/out
-    grep -qE "^  (scripts/)?$script( |\$)" "$usage" || fail "$script $args: no usage"
+    grep -qE "(^| )(scripts/)?$script( |\$)" "$usage" || fail "$script $args: no usage"
     [ -z "$args" ] || [ "$want" = 0 ] || head -n 1 "$tmp/err" | grep -qF "'${args##* }'" ||
       fail "$script $args: the first line does not name '${args##* }'"
+    # Asked for its usage, a script does nothing else; given a wrong argument, it only
+    # reads ctest's options when they go to ctest.
+    [ "$want" = 2 ] && sed -i '/^ctest --help$/d' "$tmp/ran"
+    [ ! -s "$tmp/ran" ] || fail "$script $args ran: $(sort -u "$tmp/ran")"
+    [ -z "$(ls -A)" ] || fail "$script $args made: $(ls -A)"
   done
+  cd "$top"
 }
 
 # Makes the prefix with a config.ini whose index lies outside the line list, which the
@@ -290,6 +328,115 @@ run_bad_settings() {
   unset DISPLAY
 }
 
+# The scripts that make a prefix copy the one test.sh booted instead of booting one.
+use_booted_prefix() {
+  [ -f "${TALLYHIVE_TEST_TEMPLATE:-}/system.reg" ] || fail "no prefix booted by test.sh to copy"
+  XDG_CACHE_HOME=$(dirname "$(dirname "$TALLYHIVE_TEST_TEMPLATE")")
+  export XDG_CACHE_HOME
+}
+
+# The user's own prefix, $WINEPREFIX and ~/.wine (HOME is $tmp/home), where a program of
+# the user's starts, on a display of the user's; it has started once users-program is
+# in $tmp, and runs until the case ends it.
+users_program() {
+  wine_copy_prefix "$TALLYHIVE_TEST_TEMPLATE" "$WINEPREFIX" || fail "the user's prefix could not be copied"
+  mkdir -p "$tmp/home"
+  ln -s "$WINEPREFIX" "$tmp/home/.wine"
+  . "$top/scripts/xvfb.sh"
+  start_xvfb "$tmp/xvfb.log" || fail "the user's display did not start"
+  env "$mark" setsid wine "$build/tests/tallyhive_slot_keeper.exe" "Z:${tmp//\//\\}\\users-program" </dev/null >/dev/null 2>&1 &
+  unset DISPLAY
+}
+
+interrupt_at_display() {
+  local rows i script args env xvfb log pids=()
+  use_booted_prefix
+  users_program
+  rows=("run.sh --no-demo" try-uninstall.sh soak.sh "screenshot.sh frame-window $tmp/frame.png $build" x-root.sh)
+  # All at once, each in a terminal of its own, with a work folder of the user's exported
+  # and a display that never comes: its stand-in for Xvfb writes down its pid and its log
+  # (in the script's work folder when the script has one), and waits.
+  : >"$tmp/err"
+  for i in "${!rows[@]}"; do
+    read -r script args <<<"${rows[$i]}"
+    mkdir -p "$tmp/bin-$i" "$tmp/users-work-$i"
+    touch "$tmp/users-work-$i/keep"
+    printf '#!/bin/sh\necho "$$ $(readlink /proc/$$/fd/1)" >"%s.new"\nmv "%s.new" "%s"\nexec sleep 600\n' \
+      "$tmp/xvfb-$i" "$tmp/xvfb-$i" "$tmp/xvfb-$i" >"$tmp/bin-$i/Xvfb"
+    chmod +x "$tmp/bin-$i/Xvfb"
+    # Those with a prefix of their own run as where none is set: ~/.wine is the user's.
+    case "$script" in run.sh | try-uninstall.sh) env=(env) ;; *) env=(env -u WINEPREFIX HOME="$tmp/home") ;; esac
+    env+=(work="$tmp/users-work-$i" PATH="$tmp/bin-$i:$PATH")
+    # shellcheck disable=SC2086  # separate arguments
+    env "$mark" python3 "$top/tests/scripted/terminal.py" "$tmp/out-$i" "${env[@]}" "$top/scripts/$script" $args &
+    pids[i]=$!
+  done
+  wine_until 600 eval '[ -e "$tmp/users-program" ]' || fail "the user's program did not start"
+  for i in "${!rows[@]}"; do
+    script=${rows[$i]%% *} pid=${pids[$i]}
+    wine_until 1200 eval '[ -e "$tmp/xvfb-$i" ] || ended'
+    [ -e "$tmp/xvfb-$i" ] || fail "$script did not start its display"
+    interrupt
+  done
+  for i in "${!rows[@]}"; do
+    script=${rows[$i]%% *} pid=${pids[$i]}
+    finish 600
+    [ "$status" = 130 ] || fail "$script: exit status $status"
+    ! grep -q 'unbound variable' "$tmp/out-$i" || fail "$script: an unbound variable"
+    [ -e "$tmp/users-work-$i/keep" ] || fail "$script removed the folder of the user's exported work"
+    read -r xvfb log <"$tmp/xvfb-$i"
+    wine_until 50 wine_ended "$xvfb" || fail "$script left its display server running"
+    [ "$log" = /dev/null ] || [ ! -e "$(dirname "$log")" ] || fail "$script left its work folder $(dirname "$log")"
+  done
+  wine_prefix_runs tallyhive_slot_keeper.exe || fail "a script ended the program on the user's own prefix"
+  wineserver -k
+}
+
+# The work folder of the scratch script running (see wine_scratch): its display's log is
+# there.
+scratch_folder() {
+  local p
+  for p in $(marked); do readlink "/proc/$p/fd/1" || true; done 2>/dev/null |
+    sed -n 's|^\(/tmp/tallyhive-x-root\.[^/]*\)/xvfb\.log$|\1|p' | head -n 1
+}
+
+interrupt_again() {
+  local names=(run.sh x-root.sh) lines=('^run: starting tallyhive.exe' '^x-root.sh: what the root window')
+  local pids=() folders=() i ended_now
+  use_booted_prefix
+  : >"$tmp/err"
+  for i in 0 1; do
+    : >"$tmp/out-$i"
+    env "$mark" python3 "$top/tests/scripted/terminal.py" "$tmp/out-$i" "$top/scripts/${names[$i]}" &
+    pids[i]=$!
+  done
+  # Each one gets Ctrl-C once it has reached its line and its work folder is seen, then
+  # again every tenth of a second, as a user might press it, until it has ended.
+  for _ in $(seq 3000); do
+    ended_now=0
+    for i in 0 1; do
+      pid=${pids[$i]}
+      if ended; then
+        ended_now=$((ended_now + 1))
+      elif [ -z "${folders[$i]:-}" ] && grep -q "${lines[$i]}" "$tmp/out-$i"; then
+        folders[i]=$(if [ "$i" = 0 ]; then work_folder; else scratch_folder; fi)
+      fi
+      [ -z "${folders[$i]:-}" ] || kill -USR1 "$pid" 2>/dev/null || true
+    done
+    [ "$ended_now" = 2 ] && break
+    sleep 0.1
+  done
+  for i in 0 1; do
+    pid=${pids[$i]}
+    [ -n "${folders[$i]:-}" ] || fail "${names[$i]} did not reach '${lines[$i]}' with a work folder"
+    finish 10
+    [ "$status" = 130 ] || fail "${names[$i]}: exit status $status"
+    [ "$(grep -c 'cleaning up, please wait$' "$tmp/out-$i")" = 1 ] ||
+      fail "${names[$i]}: not one line saying that the clean-up goes on"
+    [ ! -e "${folders[$i]}" ] || fail "${names[$i]} left its work folder ${folders[$i]}"
+  done
+}
+
 case "$case" in
   prefix_boot_interrupt) prefix_interrupted boot ;;
   prefix_copy_interrupt) prefix_interrupted copy ;;
@@ -358,6 +505,7 @@ case "$case" in
     done
     ;;
   run_start_interrupt | run_two_copies | run_bad_settings) "$case" ;;
+  interrupt_at_display | interrupt_again) "$case" ;;
   *) echo "script-test.sh: unknown case '$case'" >&2; exit 2 ;;
 esac
 nothing_left

@@ -44,4 +44,6 @@ with open(out, "wb", buffering=0) as log:
                 status = wstatus
         if status is not None and not data:
             break
+# Ctrl-C typed once the command has ended reaches no one, even as this process ends.
+signal.signal(signal.SIGUSR1, signal.SIG_IGN)
 sys.exit(os.waitstatus_to_exitcode(status))

@@ -52,4 +52,18 @@ inline bool Write(const std::wstring& path, const std::string& bytes) {
     return ok && written == bytes.size();
 }
 
+// The bytes of the files in folder (ending in a backslash), its sub-folders left out.
+inline long long FolderBytes(const std::wstring& folder) {
+    long long bytes = 0;
+    WIN32_FIND_DATAW entry;
+    HANDLE listing = FindFirstFileW((folder + L"*").c_str(), &entry);
+    for (BOOL more = listing != INVALID_HANDLE_VALUE; more; more = FindNextFileW(listing, &entry)) {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            bytes += static_cast<long long>(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;
+        }
+    }
+    if (listing != INVALID_HANDLE_VALUE) FindClose(listing);
+    return bytes;
+}
+
 }  // namespace TestFiles

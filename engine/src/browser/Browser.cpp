@@ -358,17 +358,43 @@ void BrowserImpl::StartLoad(int navId, const NavEntry& entry) {
         return Fail(navId, ERR_UNKNOWN_URL_SCHEME, entry.url);
     }
     CefRefPtr<BrowserImpl> self = this;
+    // An attachment's body goes to a file as it arrives: only its head comes here first.
+    const SinkChooser toDownload = [self, navId, entry](const FetchResult& head) -> std::shared_ptr<BodySink> {
+        if (Attachment(head).empty()) return nullptr;
+        auto file = std::make_shared<DownloadFile>();
+        PostWork(TID_UI, [self, navId, entry, head, file] { self->OnDownloadHead(navId, entry, head, file); });
+        return file;
+    };
     pendingJob_ = StartFetch(WithoutFragment(url), [self, navId, entry](FetchResult result) {
         auto shared = std::make_shared<FetchResult>(std::move(result));
         PostWork(TID_UI, [self, navId, entry, shared] { self->OnFetched(navId, entry, std::move(*shared)); });
-    }, kMaxPageBytes);
+    }, kMaxPageBytes, toDownload);
 }
 
 void BrowserImpl::OnFetched(int navId, const NavEntry& entry, FetchResult result) {
+    if (result.sink) return EndDownloadBody(result.sink, result.error);
     if (navId != pendingNav_ || closed_) return;
     pendingJob_.reset();
     if (result.error != 0) return Fail(navId, result.error, entry.url);
     if (UrlScheme(Utf8(entry.url)) == "file") return CommitBody(navId, entry.url, result.body, std::string(), 0);
+    const std::wstring url = ReportResponse(entry, result);
+    CommitBody(navId, url, result.body, CharsetOf(result.Header("Content-Type")), result.status);
+}
+
+// The load ends at an attachment's head and becomes a download, which later loads leave
+// fetching. A load aborted meanwhile took its fetch with it.
+void BrowserImpl::OnDownloadHead(int navId, const NavEntry& entry, const FetchResult& head,
+                                 std::shared_ptr<DownloadFile> file) {
+    if (navId != pendingNav_ || closed_) return;
+    std::shared_ptr<FetchJob> job = std::move(pendingJob_);
+    const std::wstring url = ReportResponse(entry, head);
+    pendingNav_ = 0;
+    SetLoading(false);
+    StartDownload(this, Utf8(url), Attachment(head), head, std::move(file), std::move(job));
+}
+
+// The address that answered, after the client's request handler has seen the response.
+std::wstring BrowserImpl::ReportResponse(const NavEntry& entry, const FetchResult& result) {
     std::wstring url = entry.url;
     if (!result.finalUrl.empty() && result.finalUrl != WithoutFragment(Utf8(entry.url))) url = CefString(result.finalUrl).ToWString();
     CefRefPtr<CefRequestHandler> requestHandler = client_ ? client_->GetRequestHandler() : nullptr;
@@ -378,14 +404,7 @@ void BrowserImpl::OnFetched(int navId, const NavEntry& entry, FetchResult result
         EngineLog::Write(LOGSEVERITY_WARNING, "asking for a request again after its response is not supported; "
                                               "the response stands");
     }
-    const std::string disposition = Attachment(result);
-    if (!disposition.empty()) {
-        pendingNav_ = 0;
-        SetLoading(false);
-        StartDownload(this, Utf8(url), disposition, std::move(result));
-        return;
-    }
-    CommitBody(navId, url, result.body, CharsetOf(result.Header("Content-Type")), result.status);
+    return url;
 }
 
 // A body within its bound may still be more than the process has memory left for: its

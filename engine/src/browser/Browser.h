@@ -20,6 +20,8 @@
 
 namespace engine {
 
+class DownloadFile;
+
 // What a load goes to: an address, and the text a LoadString gave it (or the engine's own
 // page, the developer tools', which has no address to ask).
 struct NavEntry {
@@ -126,6 +128,8 @@ private:
     void AbortPending();
     void StartLoad(int navId, const NavEntry& entry);
     void OnFetched(int navId, const NavEntry& entry, FetchResult result);
+    void OnDownloadHead(int navId, const NavEntry& entry, const FetchResult& head, std::shared_ptr<DownloadFile> file);
+    std::wstring ReportResponse(const NavEntry& entry, const FetchResult& result);
     void CommitBody(int navId, const std::wstring& url, const std::string& body, const std::string& charset,
                     int status);
     // A load's document (or the engine's error page for it) replaces the current one:

@@ -30,6 +30,9 @@ const char kUserAgent[] =
 
 // As many redirects as a browser follows for one load.
 const int kMaxRedirects = 20;
+// The most of a response's head (its status line and header lines, and those of the
+// interim responses before it) that is read: a larger head fails the load, as in Chromium.
+const size_t kMaxHeadBytes = 256u << 10;
 
 std::mutex g_mutex;
 // Each worker's thread, owned until it has ended, and its job.
@@ -39,8 +42,15 @@ std::atomic<unsigned> g_idleTimeoutMs{30000};
 struct Transfer {
     std::shared_ptr<FetchJob> job;
     size_t maxBytes = 0;
+    SinkChooser chooseSink;
+    uint64_t sunk = 0;  // bytes the sink took
     bool tooBig = false;
+    size_t headBytes = 0;  // of this request's heads so far
+    bool headTooBig = false;
+    bool headDone = false;  // the final response's head has ended
+    ULONGLONG requestStart = 0;
     int headStatus = 0;  // of the response whose head is coming
+    bool headEnded = false;  // a chunked body's trailer ends with a blank line too
     FetchResult result;
     ULONGLONG lastActivity = 0;
     curl_off_t lastBytes = -1;
@@ -58,14 +68,24 @@ std::string Trim(const std::string& s) {
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
+// The body goes to the sink chosen for it, or into the result within the fetch's bound.
+bool KeepBody(Transfer& t, const char* data, size_t size) {
+    BodySink* sink = t.result.sink.get();
+    if (sink == nullptr) {
+        t.tooBig = !AppendWithin(t.result.body, data, size, t.maxBytes);
+        return !t.tooBig;
+    }
+    t.tooBig = size > sink->Bound() - t.sunk;
+    if (t.tooBig) return false;
+    t.sunk += size;
+    return sink->Write(data, size);
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     // Nothing may be thrown through libcurl: a failed allocation ends the transfer as failed.
     try {
-        if (!AppendWithin(t->result.body, data, size * count, t->maxBytes)) {
-            t->tooBig = true;
-            return 0;  // libcurl ends the transfer
-        }
+        if (!KeepBody(*t, data, size * count)) return 0;  // libcurl ends the transfer
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -73,30 +93,44 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-// A response that declares a body past the bound fails before the body comes; a redirect's
-// body is never kept, whatever it declares.
-bool DeclaredTooBig(const Transfer& t, const std::string& name, const std::string& value) {
-    if (t.maxBytes == 0 || t.headStatus / 100 == 3 || Lower(name) != "content-length") return false;
-    return std::strtoull(value.c_str(), nullptr, 10) > t.maxBytes;
+// The head of the response that answers is in: its body's place is chosen, and a body
+// declared past that place's bound fails before it comes. An interim response's or a
+// redirect's body is never kept, whatever it declares.
+bool HeadEnded(Transfer& t) {
+    if (t.headEnded || t.headStatus / 100 == 1 || t.headStatus / 100 == 3) return true;
+    t.headEnded = true;
+    if (t.chooseSink) t.result.sink = t.chooseSink(t.result);
+    const uint64_t bound = t.result.sink ? t.result.sink->Bound() : t.maxBytes;
+    const std::string declared = t.result.Header("Content-Length");
+    if ((!t.result.sink && bound == 0) || declared.empty()) return true;
+    t.tooBig = std::strtoull(declared.c_str(), nullptr, 10) > bound;
+    return !t.tooBig;
 }
 
 // A status line starts a response: only the last one's headers (after redirects) are kept.
 size_t ReadHeader(char* data, size_t size, size_t count, Transfer* t) {
+    t->headBytes += size * count;
+    if (t->headBytes > kMaxHeadBytes) {
+        t->headTooBig = true;
+        return 0;  // libcurl ends the transfer
+    }
     const std::string line = Trim(std::string(data, size * count));
     t->lastActivity = GetTickCount64();
+    // An interim (1xx) response's head is followed by another.
+    if (line.empty()) t->headDone = t->headStatus >= 200;
     if (line.compare(0, 5, "HTTP/") == 0) {
+        t->headDone = false;
         t->result.headers.clear();
         const size_t a = line.find(' ');
         const size_t b = a == std::string::npos ? std::string::npos : line.find(' ', a + 1);
         t->result.statusText = b == std::string::npos ? std::string() : line.substr(b + 1);
         t->headStatus = a == std::string::npos ? 0 : std::atoi(line.c_str() + a + 1);
+        t->headEnded = false;
     } else if (line.find(':') != std::string::npos) {
         const size_t colon = line.find(':');
         t->result.headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
-        if (DeclaredTooBig(*t, t->result.headers.back().first, t->result.headers.back().second)) {
-            t->tooBig = true;
-            return 0;  // libcurl ends the transfer
-        }
+    } else if (line.empty() && !HeadEnded(*t)) {
+        return 0;  // libcurl ends the transfer
     }
     return size * count;
 }
@@ -117,7 +151,10 @@ int OnProgress(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
         t->lastBytes = now;
         t->lastActivity = tick;
     }
-    if (tick - t->lastActivity > g_idleTimeoutMs) {
+    // Each line of a head that trickles in restarts the idle clock: the head must still
+    // be whole within the idle time-out of the request's start.
+    const bool headLate = !t->headDone && tick - t->requestStart > g_idleTimeoutMs;
+    if (tick - t->lastActivity > g_idleTimeoutMs || headLate) {
         t->timedOut = true;
         return 1;
     }
@@ -127,7 +164,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
 int NetErrorOf(CURLcode code, const Transfer& t) {
     switch (code) {
     case CURLE_OK: return 0;
-    case CURLE_WRITE_ERROR: return t.tooBig ? -8 : -2;
+    case CURLE_WRITE_ERROR: return t.headTooBig ? -325 : t.tooBig ? -8 : -2;
     case CURLE_ABORTED_BY_CALLBACK: return t.timedOut ? -7 : -3;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return -105;
@@ -208,7 +245,9 @@ bool Request(CURL* curl, const std::string& url, Transfer& t) {
                      proxy.empty() || proxy == "none" ? static_cast<const char*>(nullptr) : proxy.c_str());
     t.result.headers.clear();
     t.result.body.clear();
-    t.lastActivity = GetTickCount64();
+    t.headBytes = 0;
+    t.headDone = false;
+    t.requestStart = t.lastActivity = GetTickCount64();
     t.lastBytes = -1;
     const CURLcode code = curl_easy_perform(curl);
     t.result.error = NetErrorOf(code, t);
@@ -246,12 +285,14 @@ struct CurlCleanup {
 
 // Redirects are followed here, not by libcurl, so that every address it is given is one
 // the engine has read: the host asked is the one the page's address names.
-FetchResult Perform(const std::string& url, const std::shared_ptr<FetchJob>& job, size_t maxBytes) {
+FetchResult Perform(const std::string& url, const std::shared_ptr<FetchJob>& job, size_t maxBytes,
+                    const SinkChooser& chooseSink) {
     std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
     if (!curl) return FetchResult::Failed(-2);
     Transfer t;
     t.job = job;
     t.maxBytes = maxBytes;
+    t.chooseSink = chooseSink;
     Configure(curl.get(), t);
     std::string address = url;
     for (int redirects = 0; !job->Canceled(); ++redirects) {
@@ -300,6 +341,7 @@ struct Worker {
     std::shared_ptr<FetchJob> job;
     std::function<void(FetchResult)> done;
     size_t maxBytes;
+    SinkChooser chooseSink;
 };
 
 FetchResult OutOfMemory() {
@@ -307,11 +349,22 @@ FetchResult OutOfMemory() {
     return FetchResult::Failed(-2);
 }
 
+// A data: address carries its body, held to the fetch's bound as a server's is.
+FetchResult ReadDataUrl(const std::string& url, size_t maxBytes) {
+    FetchResult result;
+    std::string type, charset;
+    if (!DecodeDataUrl(url, type, charset, result.body)) return FetchResult::Failed(-300);
+    if (maxBytes != 0 && result.body.size() > maxBytes) return FetchResult::Failed(-8);
+    return result;
+}
+
 // An allocation that fails ends this fetch as a failed one, and only this fetch.
 FetchResult Fetch(const Worker& worker) {
     try {
-        if (UrlScheme(worker.url) == "file") return ReadFileUrl(worker.url, *worker.job, worker.maxBytes);
-        return Perform(worker.url, worker.job, worker.maxBytes);
+        const std::string scheme = UrlScheme(worker.url);
+        if (scheme == "file") return ReadFileUrl(worker.url, *worker.job, worker.maxBytes);
+        if (scheme == "data") return ReadDataUrl(worker.url, worker.maxBytes);
+        return Perform(worker.url, worker.job, worker.maxBytes, worker.chooseSink);
     } catch (const std::bad_alloc&) {
         return OutOfMemory();
     }
@@ -354,10 +407,11 @@ void ReapFinished() {
 
 }  // namespace
 
-std::shared_ptr<FetchJob> StartFetch(const std::string& url, std::function<void(FetchResult)> done, size_t maxBytes) {
+std::shared_ptr<FetchJob> StartFetch(const std::string& url, std::function<void(FetchResult)> done, size_t maxBytes,
+                                     SinkChooser chooseSink) {
     GlobalInit();
     auto job = std::make_shared<FetchJob>();
-    auto* worker = new Worker{url, job, std::move(done), maxBytes};
+    auto* worker = new Worker{url, job, std::move(done), maxBytes, std::move(chooseSink)};
     std::lock_guard<std::mutex> lock(g_mutex);
     ReapFinished();
     // Plain Win32 threads, each joined at shutdown: a detached C++ thread still ending

@@ -43,11 +43,9 @@ std::shared_ptr<const DecodedImage> PageImages::Get(const std::string& url, cons
     }
     Entry& entry = entries_[url];
     const std::string scheme = UrlScheme(url);
-    if (scheme == "data") {
-        std::string type, charset, bytes;
-        if (DecodeDataUrl(url, type, charset, bytes)) entry.image = DecodeImage(bytes, EngineImageBudget());
-        if (!entry.image) Skipped(url, kBrokenOrLarge);
-    } else if (scheme == "http" || scheme == "https") {
+    // A data: address is read and decoded as a fetched picture is: off this thread, so that
+    // a decode waiting for the budget holds up no page's script, and stopped with its page.
+    if (scheme == "http" || scheme == "https" || scheme == "data") {
         if (fetching_ < kMaxFetches) Fetch(url, entry, fetched);
         else queued_.push_back(url);
     } else if (!RefusesLocalResource(documentUrl_, url)) {

@@ -1,6 +1,6 @@
-// The pictures of a page's <img> elements: decoded with stb_image at once from data: URLs,
-// and from http(s) through the engine's fetcher, a few at a time, decoded on its worker
-// thread. Every document's decodes share the engine's one budget and take turns for it.
+// The pictures of a page's <img> elements, from http(s) and data: URLs: fetched through the
+// engine's fetcher, a few at a time, and decoded with stb_image on its worker thread.
+// Every document's decodes share the engine's one budget and take turns for it.
 // Pictures too large to show, broken ones and other schemes are skipped: the page shows
 // without them. Renderer thread, except the decoding.
 #pragma once
@@ -31,8 +31,8 @@ public:
     ~PageImages();  // fetches still running are cancelled, and so are their decodes
 
     // The picture at url (absolute), null while it is fetched or when it cannot be shown;
-    // the first call for an http(s) address starts its fetch, or queues it behind those
-    // running; each ends in fetched.
+    // the first call for an http(s) or data: address starts its fetch, or queues it
+    // behind those running; each ends in fetched.
     std::shared_ptr<const DecodedImage> Get(const std::string& url, const Fetched& fetched);
     // Where a fetch has ended: the next queued ones start, ending in fetched.
     void Put(const std::string& url, std::shared_ptr<const DecodedImage> image, const Fetched& fetched);

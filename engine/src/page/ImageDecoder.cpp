@@ -2,6 +2,8 @@
 
 #include <stb_image.h>
 
+#include <utility>
+
 #include "DecodeBudget.h"
 
 namespace engine {
@@ -28,13 +30,32 @@ size_t DecodeLimit(int width, int height, size_t compressed) {
 
 using ScopedPixels = std::unique_ptr<stbi_uc, void (*)(void*)>;
 
-// The picture shown, its pixels charged to budget until it goes.
-std::shared_ptr<const DecodedImage> Premultiplied(const stbi_uc* rgba, int width, int height,
-                                                  const std::shared_ptr<ImageBudget>& budget, size_t kept) {
-    std::shared_ptr<DecodedImage> image(new DecodedImage, [budget, kept](DecodedImage* gone) {
-        delete gone;
-        budget->Give(static_cast<long long>(kept));
-    });
+// Room of the pool that a picture's pixels hold: whichever way the making of the picture
+// ends, taken room goes back unless a picture that holds it was made.
+class KeptRoom {
+public:
+    KeptRoom(std::shared_ptr<ImageBudget> budget, size_t bytes) noexcept : budget_(std::move(budget)), bytes_(bytes) {}
+    KeptRoom(KeptRoom&& other) noexcept : budget_(std::move(other.budget_)), bytes_(other.bytes_) { other.bytes_ = 0; }
+    KeptRoom(const KeptRoom&) = delete;
+    KeptRoom& operator=(const KeptRoom&) = delete;
+    KeptRoom& operator=(KeptRoom&&) = delete;
+    ~KeptRoom() {
+        if (bytes_ != 0) budget_->Give(static_cast<long long>(bytes_));
+    }
+
+private:
+    std::shared_ptr<ImageBudget> budget_;
+    size_t bytes_;
+};
+
+// A picture shown, with the room its pixels hold until it goes.
+struct KeptImage : DecodedImage {
+    explicit KeptImage(KeptRoom&& kept) : room(std::move(kept)) {}
+    KeptRoom room;
+};
+
+std::shared_ptr<const DecodedImage> Premultiplied(const stbi_uc* rgba, int width, int height, KeptRoom&& room) {
+    auto image = std::make_shared<KeptImage>(std::move(room));
     image->width = width;
     image->height = height;
     image->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -76,7 +97,7 @@ std::shared_ptr<const DecodedImage> DecodeImage(const std::string& bytes, const 
             DecodeBudget decoding(limit, *budget, ticket, gone);
             ScopedPixels rgba(stbi_load_from_memory(data, length, &width, &height, &channels, 4), stbi_image_free);
             if (rgba && static_cast<size_t>(width) * static_cast<size_t>(height) == pixels && decoding.Keep(kept)) {
-                return Premultiplied(rgba.get(), width, height, budget, kept);
+                return Premultiplied(rgba.get(), width, height, KeptRoom(budget, kept));
             }
             gaveWay = decoding.GaveWay();
         }

@@ -38,7 +38,9 @@ using ImageBudget = DecodePool;
 // holds the pixels kept for as long as the picture lives; when other decodes hold the
 // room it needs, it waits its turn. Null when the bytes are no picture, a larger one
 // than the bounds above allow, one that the budget could not hold even alone or cannot
-// hold beside the pictures kept, or when *gone (given) comes to hold meanwhile.
+// hold beside the pictures kept, or when *gone (given) comes to hold meanwhile. Throws
+// std::bad_alloc when the process has no memory left for the picture; what it took of
+// budget is given back.
 std::shared_ptr<const DecodedImage> DecodeImage(const std::string& bytes, const std::shared_ptr<ImageBudget>& budget,
                                                 const std::atomic<bool>* gone = nullptr);
 

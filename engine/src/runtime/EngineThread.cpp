@@ -74,8 +74,13 @@ bool EngineThread::Post(CefRefPtr<CefTask> task) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!accepting_) return false;
     tasks_.push_back(task);
-    if (tasks_.size() == 1) PostMessageW(window_, kRunTasks, 0, 0);
+    PostWake();
     return true;
+}
+
+// One wake-up at a time is enough: it drains the whole queue.
+void EngineThread::PostWake() {
+    if (!wakePosted_) wakePosted_ = PostMessageW(window_, kRunTasks, 0, 0) != FALSE;
 }
 
 bool EngineThread::IsCurrent() const { return threadId_ != 0 && threadId_ == GetCurrentThreadId(); }
@@ -115,6 +120,8 @@ bool EngineThread::CreateQueueWindow() {
 }
 
 // Each task is taken off the queue before it runs, so one that throws cannot stall the rest.
+// While tasks remain behind it, a wake-up is on its way: a task that opens a modal dialog
+// runs a message loop of its own, and only that wake-up lets the loop run them meanwhile.
 void EngineThread::RunTasks() {
     for (;;) {
         CefRefPtr<CefTask> task;
@@ -123,6 +130,7 @@ void EngineThread::RunTasks() {
             if (tasks_.empty()) return;
             task = tasks_.front();
             tasks_.pop_front();
+            if (!tasks_.empty()) PostWake();
         }
         try {
             task->Execute();
@@ -142,6 +150,10 @@ LRESULT CALLBACK EngineThread::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LP
         }
         auto* self = reinterpret_cast<EngineThread*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (self != nullptr && msg == kRunTasks) {
+            {
+                std::lock_guard<std::mutex> lock(self->mutex_);
+                self->wakePosted_ = false;
+            }
             self->RunTasks();
             return 0;
         }

@@ -41,6 +41,7 @@ private:
     static void RegisterQueueWindowClass();
     bool CreateQueueWindow();
     void RunTasks();
+    void PostWake();  // under mutex_
 
     std::thread thread_;
     HANDLE ready_ = nullptr;
@@ -50,6 +51,7 @@ private:
     std::mutex mutex_;
     std::deque<CefRefPtr<CefTask>> tasks_;
     bool accepting_ = false;
+    bool wakePosted_ = false;  // a kRunTasks message is on its way
 };
 
 }  // namespace engine

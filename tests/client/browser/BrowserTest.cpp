@@ -208,9 +208,16 @@ TEST_F(BrowserTest, ARefusedConnectionShowsTheErrorPageWhoseLinesSwitchTheLine) 
     const std::string failed = "http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/";
     Load(failed);
     std::string shown;
+    // The line items are placed below the picture once it has arrived.
+    const auto pictureShown = [] {
+        for (const auto& box : engine_testing::PageBoxes(g_browserClient->GetBrowser())) {
+            if (box.element == "img.picture") return box.rect.bottom - box.rect.top == 190;
+        }
+        return false;
+    };
     ASSERT_TRUE(PumpUntil([&] {
         shown = Shown();
-        return shown.find("-102 : ERR_CONNECTION_REFUSED") != std::string::npos;
+        return shown.find("-102 : ERR_CONNECTION_REFUSED") != std::string::npos && pictureShown();
     })) << shown;
     EXPECT_NE(std::string::npos, shown.find("\xE9\x94\x99\xE8\xAF\xAF\xE7\xA0\x81\xEF\xBC\x9A-102 : ERR_CONNECTION_REFUSED."))
         << shown;

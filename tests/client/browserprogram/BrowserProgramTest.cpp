@@ -28,18 +28,15 @@ protected:
             for (int x = 0; x < screen.width(); ++x) n += screen.rgb(x, y) == rgb;
             return n;
         };
+        ASSERT_TRUE(WaitUntil([&] { return ErrorPagePictureShown(browser); })) << "no picture shown";
+        const ScreenPixels screen(browser);
         std::vector<int> cloud;
-        ASSERT_TRUE(WaitUntil([&] {
-            const ScreenPixels screen(browser);
-            cloud.clear();
-            for (int y = 0; y < 218; ++y) {
-                if (count(screen, y, 0xF7C462) >= 60) cloud.push_back(y);
-            }
-            return !cloud.empty();
-        })) << "no picture shown";
+        for (int y = 0; y < 218; ++y) {
+            if (count(screen, y, 0xF7C462) >= 60) cloud.push_back(y);
+        }
+        ASSERT_FALSE(cloud.empty());
         EXPECT_EQ(28 + 20, cloud.front());
         EXPECT_EQ(28 + 121, cloud.back());
-        const ScreenPixels screen(browser);
         int heading = 218;
         while (heading < screen.height() && count(screen, heading, 0xF7C462) == 0) ++heading;
         EXPECT_GE(heading, 218 + 6);
@@ -69,6 +66,7 @@ protected:
     // line has been asked for and its page has loaded.
     bool ChooseTheLine(HWND browser) {
         POINT item = {-1, -1};
+        if (!WaitUntil([&] { return ErrorPagePictureShown(browser); })) return false;
         if (!WaitUntil([&] { return (item = FindColour(browser, 0x279AC6)).x >= 0; })) return false;
         const size_t mark = Trace().size();
         ClickAt(browser, item.x, item.y);

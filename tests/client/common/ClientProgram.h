@@ -75,6 +75,19 @@ inline std::string Mp3Fixture(const char* name) {
 }
 #endif
 
+// Whether the client's error page shows its picture (the broad base of its cloud): the
+// line items and the button below it are placed where they stay from then on.
+inline bool ErrorPagePictureShown(HWND browser) {
+    const ProgramDriver::ScreenPixels screen(browser);
+    int rows = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < screen.width(); ++x) n += screen.rgb(x, y) == 0xF7C462;
+        rows += n >= 140;
+    }
+    return rows >= 30;
+}
+
 // A page of the line host: a title, a line of text and a script.
 inline LoopbackServer::Reply Page(const std::string& script, int status = 200) {
     LoopbackServer::Reply page;

@@ -3,12 +3,14 @@
 // file, which must then hold exactly the PCM of the file.
 #include "../../engine/common/LoopbackServer.h"  // winsock2.h must come before windows.h
 
+#include <psapi.h>
 #include <tlhelp32.h>
 #include <winternl.h>
 
 #include <gtest/gtest.h>
 #include <mpg123.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -257,6 +259,35 @@ TEST_F(PlayMp3Test, TruncatedMp3PlaysWhatItHolds) {
     const std::string pcm = Decode(half).bytes;
     ASSERT_GT(pcm.size(), 0u);
     ExpectPlays(Serve("/half.mp3", half), pcm, 4);
+}
+
+// An ID3v2 tag is skipped: a true one of 1,000 bytes still lets its sound play, and one
+// whose header claims 256 MiB of a file of a few KiB plays nothing and takes no memory to
+// speak of (the process's high-water mark; a tag read in full would add 256 MiB).
+TEST_F(PlayMp3Test, Id3v2TagsAreSkippedWithoutTrustingTheirSize) {
+    const std::string mp3 = Fixture("short");
+    const struct {
+        const char* name;
+        std::string file;
+        std::string pcm;
+    } cases[] = {
+        {"true", std::string("ID3\x04\x00\x00\x00\x00\x07\x68", 10) + std::string(1000, '\0') + mp3, Decode(mp3).bytes},
+        {"lying", std::string("ID3\x04\x00\x00\x7f\x7f\x7f\x7f", 10) + mp3, ""},
+    };
+    const auto peak = [] {
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof(counters);
+        GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+        return counters.PeakWorkingSetSize;
+    };
+    for (const auto& c : cases) {
+        const SIZE_T before = peak();
+        ExpectPlays(Serve(std::string("/") + c.name + ".mp3", c.file), c.pcm);
+        const SIZE_T after = peak();
+        std::printf("%s tag: peak working set %lu KiB before, %lu KiB after\n", c.name,
+                    static_cast<unsigned long>(before >> 10), static_cast<unsigned long>(after >> 10));
+        EXPECT_LE(after, before + (32u << 20)) << c.name;
+    }
 }
 
 // Handles come and go with threads: the prompts', and the sound system's, which starts a

@@ -1,8 +1,8 @@
 // An HTTP server on 127.0.0.1 inside the test process: fixed responses per path (or one
 // reply for the next request only), replies that come late, trickle, never come, are cut
-// off or stream a body of any length or without end, the request lines it received and
-// how many of them it answered at once. It can go away and come back on its port. One
-// thread accepts, one thread serves each connection.
+// off or stream a body of any length or without end, heads without end, the request lines
+// it received and how many of them it answered at once. It can go away and come back on
+// its port. One thread accepts, one thread serves each connection.
 #pragma once
 
 #include <winsock2.h>
@@ -31,6 +31,14 @@ public:
         bool held = false;      // answer only once Release() is called
         long long generated = -1;  // a body of this many bytes of filler, made as it is sent, in place of body
         bool endless = false;      // a chunked body of filler that never ends
+        bool endlessHead = false;  // header lines of 1 KiB without end (trickleMs apart), until the client goes
+    };
+
+    // What an endless head sent before the client closed its connection: bytes (-1 while
+    // none has been closed) and milliseconds from the request.
+    struct HeadSent {
+        long long bytes = -1;
+        ULONGLONG ms = 0;
     };
 
     LoopbackServer() {
@@ -118,6 +126,12 @@ public:
     int MostAnsweredAtOnce() {
         std::lock_guard<std::mutex> lock(mutex_);
         return mostAnswering_;
+    }
+
+    // The largest endless head of path that a client has closed.
+    HeadSent EndlessHeadSent(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return headsSent_[path];
     }
 
     // A port on which nothing listens: bound once, then released.
@@ -251,7 +265,9 @@ private:
         const std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
                                  "\r\nContent-Type: text/html; charset=utf-8\r\n" + length + "Connection: close\r\n" +
                                  reply.headers + "\r\n";
-        if (reply.generated >= 0 || reply.endless) {
+        if (reply.endlessHead) {
+            EndlessHead(client, head.substr(0, head.size() - 2), reply, path, answering);
+        } else if (reply.generated >= 0 || reply.endless) {
             Stream(client, head, reply, answering);
         } else if (reply.trickleMs > 0) {
             Trickle(client, head, reply, answering);
@@ -295,6 +311,25 @@ private:
         }
     }
 
+    // The head without the blank line that would end it, then filler lines; it stops when
+    // the client goes or the server stops.
+    void EndlessHead(SOCKET client, std::string line, const Reply& reply, const std::string& path, Answering& answering) {
+        answering.Done();
+        const ULONGLONG began = GetTickCount64();
+        long long sent = 0;
+        for (int n = 0; WaitForSingleObject(stop_, static_cast<DWORD>(reply.trickleMs)) != WAIT_OBJECT_0; ++n) {
+            if (send(client, line.data(), static_cast<int>(line.size()), 0) <= 0) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                HeadSent& most = headsSent_[path];
+                if (sent > most.bytes) most = {sent, GetTickCount64() - began};
+                return;
+            }
+            sent += static_cast<long long>(line.size());
+            line = "X-Filler-" + std::to_string(n) + ": ";
+            line += std::string(1022 - line.size(), 'x') + "\r\n";
+        }
+    }
+
     SOCKET listener_ = INVALID_SOCKET;
     std::atomic<bool> away_{false};
     int port_ = 0;
@@ -310,4 +345,5 @@ private:
     std::string watched_;  // no prefix: none
     int answering_ = 0;
     int mostAnswering_ = 0;
+    std::map<std::string, HeadSent> headsSent_;
 };

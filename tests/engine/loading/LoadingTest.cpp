@@ -618,24 +618,20 @@ std::string FileUrl(const std::wstring& path) {
 
 // A declared length past the bound fails before any body comes (the server sends none and
 // closes); a body that passes it unannounced, or never ends, fails when it does. A download
-// arrives as a body and is held to the same bound.
+// goes to a file instead, with a bound of its own (tests/engine/downloads).
 TEST_F(LoadingTest, APageBodyPastItsBoundFailsAsTooBig) {
-    LoopbackServer::Reply declared, unannounced, endless, download;
+    LoopbackServer::Reply declared, unannounced, endless;
     declared.headers = "Content-Length: " + std::to_string(kPageBound + 1) + "\r\n";
     declared.noLength = true;
     unannounced.generated = kPageBound + 1;
     unannounced.noLength = true;
     endless.endless = true;
-    download.headers = "Content-Disposition: attachment; filename=\"large.txt\"\r\n";
-    download.generated = kPageBound + 1;
-    download.noLength = true;
     const std::pair<const char*, LoopbackServer::Reply> cases[] = {
-        {"/declared", declared}, {"/unannounced", unannounced}, {"/endless", endless}, {"/download", download}};
+        {"/declared", declared}, {"/unannounced", unannounced}, {"/endless", endless}};
     for (const auto& c : cases) {
         g_server->Serve(c.first, c.second);
         EXPECT_EQ("load-error -8 net::ERR_FILE_TOO_BIG " + g_server->Url(c.first), Load(g_server->Url(c.first)));
     }
-    EXPECT_EQ(0, g_events.Count("before-download"));
 }
 
 TEST_F(LoadingTest, ALocalFilePastTheBoundFailsAsTooBig) {
@@ -651,6 +647,45 @@ TEST_F(LoadingTest, ALocalFilePastTheBoundFailsAsTooBig) {
         EXPECT_EQ("load-error -8 net::ERR_FILE_TOO_BIG " + url, Load(url));
     }
     DeleteFileW(large.c_str());
+}
+
+// A head past 256 KiB fails its load, a download's too, and little more of it is read; each
+// head of a redirect has the bound to itself. A head whose lines trickle in, each within the
+// idle time-out, fails as timed out once that time-out has passed since the request.
+TEST_F(LoadingTest, AResponseHeadPastItsBoundOrItsTimeFails) {
+    LoopbackServer::Reply endless, download, trickling, moved, large;
+    endless.endlessHead = true;
+    download = endless;
+    download.headers = "Content-Disposition: attachment; filename=\"head.txt\"\r\n";
+    trickling = endless;
+    trickling.trickleMs = 100;
+    std::string lines;
+    for (int n = 0; lines.size() < (200u << 10); ++n) lines += "X-Large-" + std::to_string(n) + ": " + std::string(1000, 'x') + "\r\n";
+    moved.status = 302;
+    moved.headers = lines + "Location: /head-large\r\n";
+    large.headers = lines;
+    large.body = kPage;
+    g_server->Serve("/head-moved", moved);
+    g_server->Serve("/head-large", large);
+    const struct {
+        const char* path;
+        LoopbackServer::Reply reply;
+        const char* end;
+    } cases[] = {
+        {"/head-endless", endless, "load-error -325 net::ERR_RESPONSE_HEADERS_TOO_BIG "},
+        {"/head-download", download, "load-error -325 net::ERR_RESPONSE_HEADERS_TOO_BIG "},
+        {"/head-trickling", trickling, "load-error -7 net::ERR_TIMED_OUT "},
+    };
+    for (const auto& c : cases) {
+        g_server->Serve(c.path, c.reply);
+        EXPECT_EQ(c.end + g_server->Url(c.path), Load(g_server->Url(c.path)));
+        LoopbackServer::HeadSent sent;
+        EXPECT_TRUE(ProgramDriver::WaitUntil([&] { return (sent = g_server->EndlessHeadSent(c.path)).bytes >= 0; }));
+        std::printf("%s: %lld bytes of head sent in %llu ms\n", c.path, sent.bytes, sent.ms);
+        EXPECT_LE(sent.bytes, 1ll << 20) << c.path;
+    }
+    EXPECT_EQ(0, g_events.Count("before-download"));
+    EXPECT_EQ("load-end 200 " + g_server->Url("/head-large"), Load(g_server->Url("/head-moved")));
 }
 
 // Every way a page asks for an address (its location, a link, a popup, a picture) is

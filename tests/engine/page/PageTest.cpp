@@ -355,7 +355,8 @@ TEST_F(PageTest, PicturesFromTheServerAndFromDataUrlsArePaintedAtTheirSizeAndBad
                                   "<div style=\"float: left; display: grid; line-height: 1e300px; border-radius: 1px / 2px;"
                                   " box-shadow: inset 0 0 5px red\"><img src=\"/red.png\" width=100000 height=100000>odd"
                                   "</div><p>the end</p></body>"));
-    ASSERT_TRUE(WaitUntil([] { return BoxOf("img#served").right == 30; }));
+    // Each picture arrives in its own time, the data: one as well.
+    ASSERT_TRUE(WaitUntil([] { return BoxOf("img#served").right == 30 && BoxOf("img#inline").bottom == 52; }));
     const struct {
         const char* element;
         RECT box;

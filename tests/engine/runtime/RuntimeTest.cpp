@@ -232,6 +232,43 @@ TEST(EngineRuntime, AThrowingTaskIsLoggedAndTheQueueGoesOn) {
     EXPECT_EQ(std::string::npos, log.find(":INFO]")) << log;
 }
 
+// A task that opens a modal dialog (a download's Save-As) runs a message loop of its own:
+// the tasks queued behind it run in that loop, not only once the dialog is closed.
+TEST(EngineRuntime, TasksQueuedBehindAModalLoopRunInIt) {
+    class Modal : public CefTask {
+    public:
+        Modal(HANDLE release, HANDLE reached, HANDLE finished, bool* ranInside)
+            : release_(release), reached_(reached), finished_(finished), ranInside_(ranInside) {}
+        void Execute() override {
+            WaitForSingleObject(release_, INFINITE);  // the task behind it is queued by then
+            const ULONGLONG end = GetTickCount64() + 20000;
+            while (WaitForSingleObject(reached_, 0) == WAIT_TIMEOUT && GetTickCount64() < end) {
+                MsgWaitForMultipleObjects(1, &reached_, FALSE, 100, QS_ALLINPUT);
+                MSG msg;
+                while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            }
+            *ranInside_ = WaitForSingleObject(reached_, 0) == WAIT_OBJECT_0;
+            SetEvent(finished_);
+        }
+    private:
+        HANDLE release_, reached_, finished_;
+        bool* ranInside_;
+        IMPLEMENT_REFCOUNTING(Modal);
+    };
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool ranInside = false;
+    CefPostTask(TID_UI, new Modal(release, reached, finished, &ranInside));
+    CefPostTask(TID_UI, new SignalTask(reached));
+    SetEvent(release);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(finished, 60000));
+    EXPECT_TRUE(ranInside);
+    CloseHandle(release);
+    CloseHandle(reached);
+    CloseHandle(finished);
+}
+
 TEST(EngineRuntime, OnlyTheUiThreadTakesTasks) {
     Recorder recorder;
     EXPECT_FALSE(CefPostTask(TID_IO, new RecordTask(&recorder, 0, 0)));

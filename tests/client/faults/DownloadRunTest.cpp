@@ -1,0 +1,142 @@
+// The real tallyhive.exe showing a page of another site that goes to a 30 MiB attachment
+// every second, eight times: one Save-As dialog is open at a time, the downloads that come
+// meanwhile wait their turn or are dropped with a line in cef.log, their bodies go to
+// temporary files rather than memory, and once the dialogs are canceled no file is left,
+// the window has answered throughout and the client quits as it should.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "../common/ClientProgram.h"
+
+#include <psapi.h>  // after windows.h
+
+using namespace ClientProgram;
+using namespace ProgramDriver;
+
+namespace {
+
+const int kAttachments = 8;
+const long long kAttachmentBytes = 30ll << 20;
+
+struct TDialogCount {
+    DWORD processId;
+    int count;
+};
+
+BOOL CALLBACK CountDialog(HWND wnd, LPARAM data) {
+    auto* search = reinterpret_cast<TDialogCount*>(data);
+    wchar_t name[16] = {};
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    GetClassNameW(wnd, name, 16);
+    if (pid == search->processId && wcscmp(name, L"#32770") == 0 && IsWindowVisible(wnd)) ++search->count;
+    return TRUE;
+}
+
+// Counts the common dialogs the process shows, every few milliseconds, for as long as it lives.
+class DialogWatch {
+public:
+    explicit DialogWatch(DWORD processId) : processId_(processId), thread_([this] { Run(); }) {}
+    ~DialogWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    DialogWatch(const DialogWatch&) = delete;
+    DialogWatch& operator=(const DialogWatch&) = delete;
+    int Most() const { return most_; }
+
+private:
+    void Run() {
+        while (!stop_) {
+            TDialogCount search = {processId_, 0};
+            EnumWindows(CountDialog, reinterpret_cast<LPARAM>(&search));
+            most_ = std::max(most_.load(), search.count);
+            Sleep(10);
+        }
+    }
+
+    DWORD processId_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> most_{0};
+    std::thread thread_;
+};
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+int TemporaryFiles() {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((DataFolder() + L"cefcache\\dl*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int count = 0;
+    do ++count;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+class DownloadRun : public ClientProgramTest {};
+
+TEST_F(DownloadRun, ARunOfAttachmentsShowsOneSaveDialogAtATimeAndHoldsNoBody) {
+    const std::string site = "http://attachments.tallyhive-test.example/";
+    LoopbackServer::Reply attachment;
+    attachment.generated = kAttachmentBytes;
+    attachment.headers = "Content-Disposition: attachment\r\n";
+    for (int i = 1; i <= kAttachments; ++i) server_.Serve(site + "report" + std::to_string(i) + ".bin", attachment);
+    LoopbackServer::Reply page;
+    page.body = "<p>reports</p><script>var n = 0; var timer = setInterval(function () { n += 1; "
+                "location.href = '" + site + "report' + n + '.bin'; if (n == " + std::to_string(kAttachments) +
+                ") clearInterval(timer); }, 1000);</script>";
+    server_.Serve(site, page);
+    server_.Serve(kLineUrl, Page("location.href = '" + site + "';"));
+    StartWithTheServer();
+    ASSERT_FALSE(HasFatalFailure());
+    WatchOnceUp();
+    ASSERT_FALSE(HasFatalFailure());
+    const DialogWatch dialogs(program_->Id());
+    const ULONGLONG began = GetTickCount64();
+
+    // The first dialog stays open until the page has gone to every attachment.
+    const std::string last = "download started url=" + site + "report" + std::to_string(kAttachments) + ".bin";
+    ASSERT_TRUE(WaitUntil([&] { return Traced(last); }, 120000));
+    const int started = Occurrences(TraceSince(0), "download started url=" + site);
+    const auto ended = [&] {
+        const std::string log = EngineLog();
+        return Occurrences(log, "the download was canceled: " + site) + Occurrences(log, "a download was dropped: ");
+    };
+    int shown = 0;
+    while (ended() < started) {
+        HWND dialog = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (dialog = FindProcessWindow(L"#32770", program_->Id())) != nullptr || ended() == started; }));
+        if (dialog == nullptr) break;
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << dialogs.Most() << " dialogs open at once";
+        ++shown;
+    }
+    EXPECT_TRUE(WaitUntil([] { return TemporaryFiles() == 0; }));
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    EXPECT_TRUE(GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters)));
+    const int dropped = Occurrences(EngineLog(), "a download was dropped: ");
+    std::printf("%d attachments of 30 MiB: %d downloads started, %d dialogs shown, %d dropped, %d open at most; "
+                "peak working set %lu KiB; %llu ms\n",
+                kAttachments, started, shown, dropped, dialogs.Most(),
+                static_cast<unsigned long>(counters.PeakWorkingSetSize >> 10), GetTickCount64() - began);
+    EXPECT_EQ(1, dialogs.Most());
+    EXPECT_EQ(started, shown + dropped);
+    EXPECT_GT(dropped, 0);  // the downloads waiting their turn are bounded too
+    // A plain page's run peaks below 100 MiB; eight bodies held would be 240 MiB more.
+    EXPECT_LE(counters.PeakWorkingSetSize, 160u << 20);
+    ExpectAnsweredThroughout("run of attachments");
+    Quit();
+}
+
+}  // namespace
