@@ -67,12 +67,30 @@ CefRefPtr<CefResponse> MakeResponse(const FetchResult& result) {
 // page that reloads itself shows the page once the server answers, and the application
 // hears of a failure that lasts again (whatever the address's scheme) and answers it as
 // the first time.
-NavEntry Revisited(NavEntry entry) {
-    if (entry.fromLoadString) {
-        entry.hasContent = false;
-        entry.content.clear();
-        entry.fromLoadString = false;
-    }
+HistoryEntry Kept(const NavEntry& entry) {
+    HistoryEntry kept;
+    kept.url = Utf8(entry.url);
+    kept.unreadable = entry.unreadable;
+    kept.hasContent = entry.hasContent && !entry.fromLoadString;
+    if (kept.hasContent) kept.content = entry.content;
+    return kept;
+}
+
+NavEntry Revisited(const HistoryEntry& kept) {
+    NavEntry entry;
+    entry.url = CefString(kept.url).ToWString();
+    entry.unreadable = kept.unreadable;
+    entry.hasContent = kept.hasContent;
+    entry.content = kept.content;
+    return entry;
+}
+
+// An address past the bound is not kept, not even to name it: its load fails with none.
+NavEntry PastTheBound() {
+    EngineLog::Write(LOGSEVERITY_INFO,
+                     "an address longer than " + std::to_string(kMaxAddressChars) + " characters is not read");
+    NavEntry entry;
+    entry.unreadable = true;
     return entry;
 }
 
@@ -83,11 +101,16 @@ LRESULT CALLBACK RefuseActivation(int code, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 NavEntry EntryFor(const std::string& address, const std::string& base) {
+    if (address.size() > kMaxAddressChars) return PastTheBound();
     NavEntry entry;
     std::string canonical;
     entry.unreadable = !ReadAddress(address, base, canonical);
     entry.url = CefString(entry.unreadable ? address : canonical).ToWString();
     return entry;
+}
+
+NavEntry EntryFor(const CefString& address) {
+    return address.length() > kMaxAddressChars ? PastTheBound() : EntryFor(address.ToString());
 }
 
 BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, const CefBrowserSettings& settings, bool popup)
@@ -325,6 +348,8 @@ void BrowserImpl::StartLoad(int navId, const NavEntry& entry) {
     if (scheme == "data") {
         std::string mime, charset, body;
         if (!DecodeDataUrl(url, mime, charset, body)) return Fail(navId, ERR_INVALID_URL, entry.url);
+        // Held to a fetched body's bound, which the address's own bound keeps it far below.
+        if (body.size() > kMaxPageBytes) return Fail(navId, ERR_FILE_TOO_BIG, entry.url);
         return Commit(navId, entry.url, DecodePage(body, charset == "US-ASCII" ? std::string() : charset), 200);
     }
     if (scheme.empty()) return Fail(navId, ERR_INVALID_URL, entry.url);
@@ -398,13 +423,20 @@ void BrowserImpl::RecordHistory(const NavEntry& entry, bool addsHistory) {
     // A reload or a move through the history, or a new load of the address already shown
     // (as Chromium treats it), takes the place of the current entry: a page that reloads
     // itself forever does not grow the history.
-    if (historyIndex_ >= 0 && (!addsHistory || history_[historyIndex_].url == entry.url)) {
-        history_[historyIndex_] = entry;
+    HistoryEntry kept = Kept(entry);
+    if (historyIndex_ >= 0 && (!addsHistory || history_[historyIndex_].url == kept.url)) {
+        history_[historyIndex_] = std::move(kept);
         return;
     }
     if (!addsHistory) return;
     if (historyIndex_ + 1 < static_cast<int>(history_.size())) history_.resize(static_cast<size_t>(historyIndex_ + 1));
-    history_.push_back(entry);
+    // Past the bound the oldest entry goes, and the current one, the newest, keeps its
+    // place at the end.
+    history_.push_back(std::move(kept));
+    if (history_.size() > kMaxHistoryEntries) {
+        history_.erase(history_.begin());
+        Trace("history dropped its oldest entry id=" + std::to_string(id_) + " entries=" + std::to_string(history_.size()));
+    }
     historyIndex_ = static_cast<int>(history_.size()) - 1;
 }
 
@@ -539,7 +571,7 @@ void CloseOpenBrowsers() {
 bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
                                    const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> request_context) {
     (void)request_context;  // one network context serves every browser here
-    const engine::NavEntry entry = engine::EntryFor(url.ToString());
+    const engine::NavEntry entry = engine::EntryFor(url);
     const bool navigates = !url.empty();
     engine::Trace("create browser url=" + CefString(entry.url).ToString());
     const bool posted = engine::PostWork(TID_UI, [windowInfo, client, entry, navigates, settings] {

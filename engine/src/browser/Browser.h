@@ -22,8 +22,8 @@ namespace engine {
 
 class DownloadFile;
 
-// An entry of the history: an address, and the text a LoadString gave it (or the
-// engine's own page, the developer tools', which has no address to ask).
+// What a load goes to: an address, and the text a LoadString gave it (or the engine's own
+// page, the developer tools', which has no address to ask).
 struct NavEntry {
     std::wstring url;  // canonical, or as given when it cannot be read
     bool unreadable = false;
@@ -32,9 +32,22 @@ struct NavEntry {
     bool fromLoadString = false;
 };
 
+// An entry as the history keeps it, until it is visited again: the address in UTF-8, half
+// of what UTF-16 takes for the ASCII that addresses are mostly made of, and only the
+// engine's own page's text.
+struct HistoryEntry {
+    std::string url;
+    bool unreadable = false;
+    bool hasContent = false;
+    std::wstring content;
+};
+
 // The entry for an address a caller gave, read relative to base (a page's address; empty
-// for none): one that cannot be read keeps its text and fails to load.
+// for none): one that cannot be read keeps its text and fails to load. One past the
+// bound (kMaxAddressChars) fails so too, but keeps nothing: its entry has no address.
 NavEntry EntryFor(const std::string& address, const std::string& base = std::string());
+// The same for an address the application gave: one past the bound is not converted.
+NavEntry EntryFor(const CefString& address);
 
 class BrowserImpl : public CefBrowser, public CefBrowserHost {
 public:
@@ -106,6 +119,8 @@ public:
 
 private:
     static const UINT kTopLevelCloseBound = 5000;
+    // As in Chromium, a tab's history keeps the latest entries, so many at most.
+    static const size_t kMaxHistoryEntries = 50;
 
     BrowserImpl(CefRefPtr<CefClient> client, const CefBrowserSettings& settings, bool popup);
     bool CreateHostWindow(const CefWindowInfo& info);
@@ -147,7 +162,7 @@ private:
     std::atomic<bool> hasDocument_{false};
     std::atomic<bool> loading_{false};
     std::atomic<bool> closed_{false};
-    std::vector<NavEntry> history_;
+    std::vector<HistoryEntry> history_;
     int historyIndex_ = -1;
     int navCounter_ = 0;
     int pendingNav_ = 0;  // the load still fetching, 0 when none

@@ -76,7 +76,7 @@ void FrameImpl::Paste() {
 
 void FrameImpl::LoadURL(const CefString& url) {
     CefRefPtr<CefBrowser> owner = GetBrowser();
-    const NavEntry entry = EntryFor(url.ToString());
+    const NavEntry entry = EntryFor(url);
     Trace("LoadURL id=" + std::to_string(owner ? owner->GetIdentifier() : 0) +
           " url=" + CefString(entry.url).ToString());
     if (!owner) return;
@@ -87,15 +87,17 @@ void FrameImpl::LoadURL(const CefString& url) {
 void FrameImpl::LoadString(const CefString& string_val, const CefString& url) {
     CefRefPtr<CefBrowser> owner = GetBrowser();
     const std::string file = CopyPageBesideTrace(string_val.ToString());
-    NavEntry entry = EntryFor(url.ToString());
+    NavEntry entry = EntryFor(url);
     Trace("LoadString id=" + std::to_string(owner ? owner->GetIdentifier() : 0) +
           " url=" + CefString(entry.url).ToString() + " length=" + std::to_string(string_val.length()) +
           (file.empty() ? "" : " file=" + file));
     if (!owner) return;
     CefRefPtr<BrowserImpl> browser = static_cast<BrowserImpl*>(owner.get());
-    entry.hasContent = true;
-    entry.content = string_val.ToWString();
-    entry.fromLoadString = true;
+    // Text at an address past the bound goes with the address: the load fails as invalid.
+    const bool pastTheBound = entry.unreadable && entry.url.empty() && !url.empty();
+    entry.hasContent = !pastTheBound;
+    if (entry.hasContent) entry.content = string_val.ToWString();
+    entry.fromLoadString = entry.hasContent;
     PostWork(TID_UI, [browser, entry] { browser->Navigate(entry, true); });
 }
 
@@ -227,11 +229,11 @@ void FrameImpl::Hover(int document, unsigned node) {
     }
 }
 
-void FrameImpl::NavigateFromPage(const std::wstring& url) {
+void FrameImpl::NavigateFromPage(const std::string& url) {
     CefRefPtr<CefBrowser> owner = GetBrowser();
     if (!owner) return;
     const std::string current = GetURL().ToString();
-    const NavEntry entry = EntryFor(CefString(url).ToString(), current);
+    const NavEntry entry = EntryFor(url, current);
     const std::string target = CefString(entry.url).ToString();
     if (RefusesLocalResource(current, target)) return;  // the page stays
     // Only the fragment changes: the page stays and its address changes at once.

@@ -71,8 +71,8 @@ public:
     void Click(int document, unsigned node);
     // The pointer has come over node (0: over none) of the given load's document.
     void Hover(int document, unsigned node);
-    // What the page asks of its location: another address (relative to this one) or a reload.
-    void NavigateFromPage(const std::wstring& url);
+    // What the page asks of its location: another address (UTF-8, relative to this one) or a reload.
+    void NavigateFromPage(const std::string& url);
     void ReloadFromPage();
 
 private:

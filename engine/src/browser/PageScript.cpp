@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <string>
 
+#include "CanonicalUrl.h"
 #include "DomDocument.h"
 #include "Frame.h"
 #include "ScriptContext.h"
@@ -505,7 +506,7 @@ duk_ret_t GetUrl(duk_context* heap) {
 }
 
 duk_ret_t Navigate(duk_context* heap) {
-    FrameOf(heap).NavigateFromPage(WideAt(heap, 0));
+    FrameOf(heap).NavigateFromPage(AddressAt(heap, 0));
     return 0;
 }
 
@@ -554,6 +555,12 @@ const Native kNatives[] = {
 };
 
 }  // namespace
+
+std::string AddressAt(duk_context* heap, duk_idx_t idx) {
+    duk_size_t length = 0;
+    const char* text = duk_safe_to_lstring(heap, idx, &length);
+    return std::string(text, length > kMaxAddressChars ? kMaxAddressChars + 1 : length);
+}
 
 void InstallPageScript(duk_context* heap) {
     duk_eval_string(heap, kPageModel);

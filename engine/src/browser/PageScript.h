@@ -6,7 +6,13 @@
 
 #include <duktape.h>
 
+#include <string>
+
 namespace engine {
+
+// The address a page's script gives at idx, as UTF-8. One past the bound is refused whole,
+// so no more of it is copied than shows that it is past.
+std::string AddressAt(duk_context* heap, duk_idx_t idx);
 
 // Installs the page model on the global object of heap (whose heap data is its
 // ScriptContext) and keeps its entry points (fireTimer, activate, fireLoad) in the

@@ -85,7 +85,7 @@ duk_ret_t ConsoleWrite(duk_context* heap) {
 
 // window.open asks the browser side; a page never gets a window object back here.
 duk_ret_t WindowOpen(duk_context* heap) {
-    const std::string target = duk_is_undefined(heap, 0) ? std::string() : Utf8At(heap, 0);
+    const std::string target = duk_is_undefined(heap, 0) ? std::string() : AddressAt(heap, 0);
     const std::string name = duk_is_undefined(heap, 1) ? std::string() : Utf8At(heap, 1);
     ScriptContext* context = ScriptContext::FromHeap(heap);
     CefRefPtr<CefBrowser> browser = context ? context->GetBrowser() : nullptr;

@@ -420,15 +420,15 @@ bool ReadOtherwise(const std::string& input, const std::string& base, Reading re
 }  // namespace
 
 bool ReadAddress(const std::string& input, const std::string& base, std::string& address) {
+    if (input.size() > kMaxAddressChars) return false;
     ParsedUrl baseUrl;
     const bool specialBase = !base.empty() && Read(base, nullptr, baseUrl) == Reading::kRead;
     ParsedUrl url;
     const Reading reading = Read(input, specialBase ? &baseUrl : nullptr, url);
-    if (reading == Reading::kRead) {
-        address = Serialized(url);
-        return true;
-    }
-    return ReadOtherwise(input, specialBase ? std::string() : base, reading, address);
+    if (reading == Reading::kRead) address = Serialized(url);
+    else if (!ReadOtherwise(input, specialBase ? std::string() : base, reading, address)) return false;
+    // Encoding and a long base can take an address within the bound past it.
+    return address.size() <= kMaxAddressChars;
 }
 
 }  // namespace engine

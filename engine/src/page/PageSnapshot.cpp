@@ -47,7 +47,7 @@ RenderItem::Kind KindOf(const DomNode& element, const ComputedStyle& style) {
 std::shared_ptr<const DecodedImage> ImageOf(const DomNode& img, const std::wstring& page, const ImageSource& images) {
     const std::wstring* src = img.Attribute(L"src");
     std::string address;
-    if (src == nullptr || Trim(*src).empty() || !images ||
+    if (src == nullptr || src->size() > kMaxAddressChars || Trim(*src).empty() || !images ||
         !ReadAddress(CefString(Trim(*src)).ToString(), CefString(page).ToString(), address)) {
         return nullptr;
     }

@@ -220,6 +220,85 @@ TEST_F(LoadingTest, HistoryGoesBackAndForward) {
     EXPECT_EQ("load-error -302 net::ERR_UNKNOWN_URL_SCHEME tallyhive-nothing:page", g_events.WaitFor("load-e"));
 }
 
+// As in Chromium, the history keeps its latest fifty entries: after 55 loads, going back
+// reaches the 50th-newest and stops there.
+TEST_F(LoadingTest, TheHistoryKeepsItsLatestFiftyEntries) {
+    const auto page = [](int n) { return "data:text/html,<p>page " + std::to_string(n) + "</p>"; };
+    for (int n = 1; n <= 55; ++n) ASSERT_EQ("load-end 200 " + page(n), Load(page(n)));
+    CefRefPtr<CefBrowser> browser = Browser();
+    for (int n = 54; n >= 6; --n) {
+        g_events.Clear();
+        browser->GoBack();
+        ASSERT_EQ("load-end 200 " + page(n), g_events.WaitFor("load-e"));
+    }
+    EXPECT_FALSE(browser->CanGoBack());
+    // At the oldest entry going back does nothing, so going forward leads to the next one.
+    g_events.Clear();
+    browser->GoBack();
+    browser->GoForward();
+    EXPECT_EQ("load-end 200 " + page(7), g_events.WaitFor("load-e"));
+}
+
+const size_t kAddressBound = 2u << 20;
+
+// An address of 2 Mi characters loads wherever it is given; one more and it fails as invalid
+// without being kept: the failure (or the popup asked for, which the client refuses here)
+// names no address. An address within the bound that its canonical form (spaces written as
+// %20) takes past it fails too, named as given.
+TEST_F(LoadingTest, AnAddressPastItsBoundFailsAsInvalidWhereverItIsGiven) {
+    const std::string head = "data:text/html,<p>long</p><!--";
+    const auto address = [&](size_t length) { return head + std::string(length - head.size() - 3, 'x') + "-->"; };
+    CefRefPtr<CefFrame> frame = Browser()->GetMainFrame();
+    // A page makes the address (as s) and does with it what use says.
+    const auto page = [&](const std::string& use) {
+        return [&, use](const std::string& url) {
+            frame->LoadString("<p>start</p>", "http://start.example/");
+            g_events.WaitFor("load-end");
+            g_events.Clear();
+            const std::string pad = std::to_string(url.size() - head.size() - 3);
+            frame->ExecuteJavaScript("var p = 'x'; while (p.length < " + pad + ") p += p; var s = '" + head +
+                                         "' + p.substring(0, " + pad + ") + '-->';" + use,
+                                     "http://start.example/", 0);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> give;
+        std::string event;  // the first that tells what came of it
+    } ways[] = {
+        {"LoadURL", [&](const std::string& url) { frame->LoadURL(url); }, "load-e"},
+        {"LoadString", [&](const std::string& url) { frame->LoadString("<p>text</p>", url); }, "load-e"},
+        {"CreateBrowser",
+         [&](const std::string& url) {
+             CefBrowserHost::CreateBrowser(PopupInfo(), g_client.get(), url, CefBrowserSettings(), nullptr);
+         },
+         "load-e"},
+        {"location", page("location.href = s;"), "load-e"},
+        {"link", page("var a = document.createElement('a'); a.href = s; document.body.appendChild(a); a.click();"),
+         "load-e"},
+        {"window.open", page("window.open(s);"), "before-popup"},
+    };
+    for (const auto& way : ways) {
+        for (const size_t length : {kAddressBound, kAddressBound + 1}) {
+            SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(length) + " characters");
+            const bool within = length <= kAddressBound;
+            const std::string shown = within ? address(length) : std::string();
+            const std::string expected = (way.event == "before-popup" ? "before-popup "
+                                          : within                   ? "load-end 200 "
+                                                                     : "load-error -300 net::ERR_INVALID_URL ") + shown;
+            g_events.Clear();
+            way.give(address(length));
+            const std::string event = g_events.WaitFor(way.event);
+            EXPECT_TRUE(event == expected) << event.substr(0, 80) << "... (" << event.size() << " characters)";
+            if (way.name != std::string("CreateBrowser")) continue;
+            g_client->browsers.back()->GetHost()->CloseBrowser(true);
+            EXPECT_NE("", g_events.WaitFor("before-close"));
+        }
+    }
+    const std::string spaced = "http://shop.example/?" + std::string(kAddressBound - 22, ' ') + "x";
+    EXPECT_TRUE(Load(spaced) == "load-error -300 net::ERR_INVALID_URL " + spaced);
+}
+
 TEST_F(LoadingTest, AnAttachmentBecomesADownloadThatContinueSaves) {
     g_events.Clear();
     Browser()->GetMainFrame()->LoadURL(g_server->Url("/file"));

@@ -1,0 +1,114 @@
+// The real tallyhive.exe against a page of another site that goes to a data: page as long
+// as an address may be, whose script goes to the next such page, and so on: the client's
+// memory stops growing once the history holds its fifty entries, and the address past the
+// bound that ends the chain fails as invalid, with the client's error page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../common/ClientProgram.h"
+
+#include <psapi.h>  // after windows.h
+
+using namespace ClientProgram;
+using namespace ProgramDriver;
+
+namespace {
+
+const size_t kAddressBound = 2u << 20;
+const int kPages = 60;
+const std::string kForeign = "http://foreign-site.example/";
+
+// Page n is page n - 1 with its number one higher; the last goes to its own address twice
+// over. A few characters below the bound leave room for the number's digits. The foreign
+// page writes each '<' of the first page's text as \x3c, so that its own script goes on.
+std::string FirstPageScript() {
+    const std::string head = "data:text/html,<script>var n=1;var h=location.href;location.href=n<" +
+                             std::to_string(kPages) + "?h.replace('n='+n+';','n='+(n+1)+';'):h+h;</script><!--";
+    std::string literal;
+    for (char c : head) literal += c == '<' ? std::string("\\x3c") : std::string(1, c);
+    const std::string pad = std::to_string(kAddressBound - 8 - head.size() - 3);
+    return "var pad = 'x'; while (pad.length < " + pad + ") pad += pad;"
+           "location.href = \"" + literal + "\" + pad.substring(0, " + pad + ") + '-->';";
+}
+
+class AddressBound : public ClientProgramTest {
+protected:
+    PROCESS_MEMORY_COUNTERS Memory() const {
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof(counters);
+        EXPECT_TRUE(GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters)));
+        return counters;
+    }
+
+    // How many chain pages have started loading so far, and the error page's text once the
+    // client has put it in place of the address past the bound (it stands at no address).
+    int PagesStarted(std::string& errorPage) const {
+        int pages = 0;
+        for (const std::string& line : Trace()) {
+            pages += Contains(line, "load started id=1 url=data:text/html,<script>var n=");
+            const size_t file = line.find(" file=");
+            if (Contains(line, "LoadString id=1 url= ") && file != std::string::npos) {
+                errorPage = ReadAll(Wide(line.substr(file + 6)));
+            }
+        }
+        return pages;
+    }
+};
+
+TEST_F(AddressBound, AChainOfTheLongestDataPagesKeepsFiftyEntriesAndEndsInvalid) {
+    server_.Serve(kLineUrl, Page("location.href = '" + kForeign + "';"));
+    LoopbackServer::Reply foreign;
+    foreign.body = "<p>foreign</p><script>" + FirstPageScript() + "</script>";
+    server_.Serve(kForeign, foreign);
+    const ULONGLONG began = GetTickCount64();
+    StartWithTheServer();
+    ASSERT_FALSE(HasFatalFailure());
+    WatchOnceUp();
+    ASSERT_FALSE(HasFatalFailure());
+    // The least working set seen while each page was the latest: what the client keeps,
+    // without what making the next page takes for a moment.
+    std::vector<SIZE_T> kept(kPages + 1, ~SIZE_T(0));
+    std::string errorPage;
+    int pages = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        pages = std::min(PagesStarted(errorPage), kPages);
+        kept[pages] = std::min(kept[pages], Memory().WorkingSetSize);
+        return !errorPage.empty() || !program_->Running();
+    }, 180000));
+    ASSERT_TRUE(program_->Running()) << "the client ended with " << program_->Wait(0);
+    EXPECT_TRUE(Contains(errorPage, "-300 : ERR_INVALID_URL")) << errorPage.substr(0, 2000);
+    EXPECT_EQ(kPages, pages);
+
+    int drops = 0;
+    for (const std::string& line : Trace()) {
+        if (!Contains(line, "history dropped its oldest entry id=1 ")) continue;
+        ++drops;
+        EXPECT_TRUE(Contains(line, " entries=50")) << line;
+    }
+    // The line's page, the foreign page, the chain and the error page.
+    EXPECT_EQ(2 + kPages + 1 - 50, drops);
+
+    // The history is full at page 48: from then on each page it takes in drops one of the
+    // same size, where it would grow by 2 MiB a page otherwise (20 MiB over ten pages).
+    const auto most = [&](int first, int last) {
+        SIZE_T top = 0;
+        for (int page = first; page <= last; ++page) top = std::max(top, kept[page] == ~SIZE_T(0) ? 0 : kept[page]);
+        return top;
+    };
+    const SIZE_T peak = Memory().PeakWorkingSetSize;
+    for (int page = 0; page <= kPages; page += 10) {
+        std::printf("page %d: working set %lu MiB\n", page, static_cast<unsigned long>(kept[page] >> 20));
+    }
+    std::printf("address chain: %d pages, %d entries dropped, peak working set %lu MiB, %llu ms\n", pages, drops,
+                static_cast<unsigned long>(peak >> 20), GetTickCount64() - began);
+    EXPECT_LE(most(51, 60), most(41, 50) + (10u << 20));
+    EXPECT_LE(peak, 400u << 20);
+    ExpectAnsweredThroughout("address chain");
+    Quit();
+}
+
+}  // namespace
