@@ -89,6 +89,8 @@ protected:
     // Starts the client and waits for its update window, with the main window hidden.
     void StartUntilUpdateWindow() {
         // An installer left by an earlier run, which the download must not take for its own.
+        // The data folder may not be there yet: no client has run in this prefix before.
+        CreateDirectoryW(DataFolder().c_str(), nullptr);
         CreateDirectoryW((DataFolder() + L"update").c_str(), nullptr);
         ASSERT_TRUE(Write(installer, "old"));
         logged = LogText().size();
@@ -186,7 +188,7 @@ TEST_F(UpdateDownload, APackageWithoutEndOrAnnouncingTooMuchFailsAndLeavesNoFile
         package.held = true;
         server.Hold();
         server.Serve("/update.exe", package);
-        StartUntilUpdateWindow();
+        ASSERT_NO_FATAL_FAILURE(StartUntilUpdateWindow());
         server.Release();
         // A client without the bound would fill the disk: the wait ends once the file has
         // grown past twice the bound.
