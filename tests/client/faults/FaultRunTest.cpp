@@ -1,10 +1,10 @@
 // The real tallyhive.exe against hosts that fail: the application host refusing, answering
-// too slowly, answering 500, closing mid-response or sending a body without end, a page
-// sending the window to local files, and the prompt host sending what is no MP3 or nothing
-// at all, and the update host sending garbage. Throughout, the main window answers a sent
-// message within a few seconds, and the client shows what it should: its own error page naming
-// the failure, the server's own page for a 500, the page that stays, or a prompt that stays
-// silent while later prompts still sound.
+// too slowly, answering 500 or sending a body without end (closing mid-response:
+// ErrorPageReloadTest.cpp), a page sending the window to local files, the prompt host
+// sending what is no MP3 or nothing at all, and the update host sending garbage.
+// Throughout, the main window answers a sent message within a few seconds, and the client
+// shows what it should: its own error page naming the failure, the server's own page for a
+// 500, the page that stays, or a prompt that stays silent while later prompts still sound.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -76,22 +76,8 @@ LoopbackServer::Reply Never() {
     return reply;
 }
 
-LoopbackServer::Reply CutOff() {
-    LoopbackServer::Reply reply = Page("");
-    reply.body += std::string(20000, 'x');
-    reply.cut = true;
-    return reply;
-}
-
 TEST_F(FaultRun, TheAppHostFailingShowsTheErrorPageAndTheWindowKeepsAnswering) {
-    const TAppHostFault faults[] = {
-        {"refused", {}, true, "-102 : ERR_CONNECTION_REFUSED"},
-        {"closed mid-response", CutOff(), false, "-100 : ERR_CONNECTION_CLOSED"},
-    };
-    for (const TAppHostFault& fault : faults) {
-        ExpectErrorPageFor(fault);
-        if (HasFatalFailure()) return;
-    }
+    ExpectErrorPageFor({"refused", {}, true, "-102 : ERR_CONNECTION_REFUSED"});
 }
 
 // Beyond the engine's idle time-out of 30 s: a case of its own, so that its wait runs
