@@ -1,6 +1,7 @@
-// The real tallyhive.exe against a line that fails once and then answers each request
-// three seconds late: the error page counts down, asks for the line once and leaves that
-// request to end, so the line's page replaces it.
+// The real tallyhive.exe against a line that fails once, closed mid-response, and then
+// answers each request three seconds late: the error page names the failure, counts down,
+// asks for the line once and leaves that request to end, so the line's page replaces it.
+// The window answers throughout.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@ class ErrorPageReload : public ClientProgramTest {};
 
 TEST_F(ErrorPageReload, TheCountDownAsksForTheLineOnceAndASlowAnswerIsShown) {
     LoopbackServer::Reply cut = Page("");
+    cut.body += std::string(20000, 'x');
     cut.cut = true;
     LoopbackServer::Reply slow = Page("console.warn('the line answered');");
     slow.delayMs = 3000;
@@ -24,6 +26,9 @@ TEST_F(ErrorPageReload, TheCountDownAsksForTheLineOnceAndASlowAnswerIsShown) {
     server_.Serve(kLineUrl, slow);
     StartWithTheServer();
     ASSERT_FALSE(HasFatalFailure());
+    WatchOnceUp();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(nullptr, WaitForPlacedBrowser());
     std::string page;
     ASSERT_TRUE(WaitUntil([&] { return !(page = ErrorPage()).empty(); }, 60000));
     const ULONGLONG errorShown = GetTickCount64();
@@ -36,6 +41,7 @@ TEST_F(ErrorPageReload, TheCountDownAsksForTheLineOnceAndASlowAnswerIsShown) {
     // No load of the line was cut short by another.
     EXPECT_FALSE(Traced("load failed id=1 code=-3")) << TraceSince(0);
     EXPECT_EQ(2, LineRequests());
+    ExpectAnsweredThroughout("closed mid-response, then slow");
     Quit();
 }
 

@@ -1,13 +1,14 @@
 // The real tallyhive.exe against hosts that fail: the application host refusing, answering
-// too slowly, answering 500, closing mid-response or sending a body without end, a page
-// sending the window to local files, and the prompt host sending what is no MP3 or nothing
-// at all, and the update host sending garbage. Throughout, the main window answers a sent
-// message within a few seconds, and the client shows what it should: its own error page naming
-// the failure, the server's own page for a 500, the page that stays, or a prompt that stays
-// silent while later prompts still sound.
+// too slowly, answering 500 or sending a body without end (closing mid-response:
+// ErrorPageReloadTest.cpp), a page sending the window to local files, the prompt host
+// sending what is no MP3 or nothing at all, and the update host sending garbage.
+// Throughout, the main window answers a sent message within a few seconds, and the client
+// shows what it should: its own error page naming the failure, the server's own page for a
+// 500, the page that stays, or a prompt that stays silent while later prompts still sound.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "../common/ClientProgram.h"
@@ -36,7 +37,8 @@ protected:
 
     // A host that fails the line's page gets the client's error page in its place, with
     // the failure named; the loading animation gives way after its time-out all the same.
-    void ExpectErrorPageFor(const TAppHostFault& fault) {
+    // Checks of the same run that do not depend on the page come once it shows.
+    void ExpectErrorPageFor(const TAppHostFault& fault, const std::function<void()>& meanwhile = nullptr) {
         SCOPED_TRACE(fault.name);
         server_.Serve(kLineUrl, fault.reply);
         StartWatched("127.0.0.1:" + std::to_string(fault.refused ? LoopbackServer::ClosedPort() : server_.Port()));
@@ -51,7 +53,7 @@ protected:
         }
         std::printf("%s: error page after %llu ms\n", fault.name, GetTickCount64() - began);
         EXPECT_TRUE(Contains(page, fault.shown)) << page.substr(0, 2000);
-        Sleep(1000);
+        if (meanwhile) meanwhile();
         ExpectAnsweredThroughout(fault.name);
         peakWorkingSet_ = PeakWorkingSet();
         Quit();
@@ -74,28 +76,30 @@ LoopbackServer::Reply Never() {
     return reply;
 }
 
-LoopbackServer::Reply CutOff() {
-    LoopbackServer::Reply reply = Page("");
-    reply.body += std::string(20000, 'x');
-    reply.cut = true;
-    return reply;
-}
-
 TEST_F(FaultRun, TheAppHostFailingShowsTheErrorPageAndTheWindowKeepsAnswering) {
-    const TAppHostFault faults[] = {
-        {"refused", {}, true, "-102 : ERR_CONNECTION_REFUSED"},
-        {"closed mid-response", CutOff(), false, "-100 : ERR_CONNECTION_CLOSED"},
-    };
-    for (const TAppHostFault& fault : faults) {
-        ExpectErrorPageFor(fault);
-        if (HasFatalFailure()) return;
-    }
+    ExpectErrorPageFor({"refused", {}, true, "-102 : ERR_CONNECTION_REFUSED"});
 }
 
 // Beyond the engine's idle time-out of 30 s: a case of its own, so that its wait runs
-// beside the other cases instead of after them.
-TEST_F(FaultRun, TheAppHostNeverAnsweringShowsTheTimeOutAndTheWindowKeepsAnswering) {
-    ExpectErrorPageFor({"never answers", Never(), false, "-7 : ERR_TIMED_OUT"});
+// beside the other cases instead of after them. Meanwhile the update host answers garbage:
+// the check logs that the reply is no JSON object and offers nothing, the window stays and
+// goes on answering till the time-out.
+TEST_F(FaultRun, TheAppHostNeverAnsweringShowsTheTimeOutAndAGarbageUpdateOffersNothing) {
+    const std::string update = "http://" TALLYHIVE_UPDATE_HOST "/UpdateVersion/index";
+    LoopbackServer::Reply garbage;
+    garbage.body = std::string("\x89PNG\r\n\x1a\n\0\0{\"Result\":0,\"Data\":{\"version_id\":\"9.9\"", 30);
+    server_.Serve(update, garbage);
+    ExpectErrorPageFor({"never answers", Never(), false, "-7 : ERR_TIMED_OUT"}, [&] {
+        // "UPDATEGET_URL 返回非json对象！" in GBK
+        EXPECT_TRUE(WaitUntil([&] {
+            return Contains(Log(), "ERROR :UPDATEGET_URL \xB7\xB5\xBB\xD8\xB7\xC7json\xB6\xD4\xCF\xF3\xA3\xA1");
+        })) << Log();
+        bool asked = false;
+        for (const auto& r : server_.Requests()) asked = asked || r == "POST " + update + " HTTP/1.1";
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(nullptr, FindProcessWindow(L"DownloadUpdateFrame", program_->Id()));
+        EXPECT_TRUE(IsWindowVisible(main_));
+    });
 }
 
 // A page body past the engine's bound, declared (600 MB) or never ending, fails the load as
@@ -144,13 +148,13 @@ TEST_F(FaultRun, AHostilePageIsRefusedLocalFiles) {
             EXPECT_FALSE(Contains(line, local)) << line;
         }
         EXPECT_TRUE(Contains(lastLoad, "url=" + foreign)) << lastLoad;
-        Sleep(1000);
         ExpectAnsweredThroughout(local.c_str());
         Quit();
     }
 }
 
-// A 500 is an answer: the server's own page shows, no error page.
+// A 500 is an answer: the server's own page shows, and no error page came in the whole
+// run (its trace is complete once the client has quit).
 TEST_F(FaultRun, AnAppHostAnswering500ShowsItsPage) {
     server_.Serve(kLineUrl, Page("console.warn('server page ran');", 500));
     StartWatched("127.0.0.1:" + std::to_string(server_.Port()));
@@ -158,10 +162,9 @@ TEST_F(FaultRun, AnAppHostAnswering500ShowsItsPage) {
     EXPECT_NE(nullptr, WaitForPlacedBrowser());
     EXPECT_TRUE(WaitUntil([&] { return Traced("load ended id=1 status=500"); }));
     EXPECT_TRUE(WaitUntil([&] { return Contains(EngineLog(), "CONSOLE \"server page ran\""); }));
-    Sleep(1000);
-    EXPECT_TRUE(ErrorPage().empty());
     ExpectAnsweredThroughout("500");
     Quit();
+    EXPECT_TRUE(ErrorPage().empty());
 }
 
 // What is no MP3 is fetched, cached and not played: the decoder says why on standard
@@ -196,30 +199,6 @@ TEST_F(FaultRun, ACorruptPromptStaysSilentAndLaterPromptsStillSound) {
     Quit();
 }
 
-// An update host answering garbage: the check logs that the reply is no JSON object and
-// offers nothing; the window stays and goes on answering.
-TEST_F(FaultRun, AnUpdateHostSendingGarbageOffersNoUpdate) {
-    const std::string update = "http://" TALLYHIVE_UPDATE_HOST "/UpdateVersion/index";
-    LoopbackServer::Reply garbage;
-    garbage.body = std::string("\x89PNG\r\n\x1a\n\0\0{\"Result\":0,\"Data\":{\"version_id\":\"9.9\"", 30);
-    server_.Serve(update, garbage);
-    server_.Serve(kLineUrl, Page(""));
-    StartWatched("127.0.0.1:" + std::to_string(server_.Port()));
-    ASSERT_FALSE(HasFatalFailure());
-    // "UPDATEGET_URL 返回非json对象！" in GBK
-    EXPECT_TRUE(WaitUntil([&] {
-        return Contains(Log(), "ERROR :UPDATEGET_URL \xB7\xB5\xBB\xD8\xB7\xC7json\xB6\xD4\xCF\xF3\xA3\xA1");
-    })) << Log();
-    bool asked = false;
-    for (const auto& r : server_.Requests()) asked = asked || r == "POST " + update + " HTTP/1.1";
-    EXPECT_TRUE(asked);
-    Sleep(1000);
-    EXPECT_EQ(nullptr, FindProcessWindow(L"DownloadUpdateFrame", program_->Id()));
-    EXPECT_TRUE(IsWindowVisible(main_));
-    ExpectAnsweredThroughout("update host sends garbage");
-    Quit();
-}
-
 // A prompt host that never answers holds only its prompt's thread: the window answers,
 // and a confirmed close still ends the client as a normal run does.
 TEST_F(FaultRun, APromptHostThatNeverAnswersDoesNotHoldTheQuit) {
@@ -229,7 +208,6 @@ TEST_F(FaultRun, APromptHostThatNeverAnswersDoesNotHoldTheQuit) {
     StartWatched("127.0.0.1:" + std::to_string(server_.Port()));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitUntil([&] { return Requests(url) == 1; }));
-    Sleep(2000);
     ExpectAnsweredThroughout("prompt host never answers");
     PostMessageW(main_, WM_CLOSE, 0, 0);
     ConfirmClose();
