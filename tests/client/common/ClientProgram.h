@@ -8,6 +8,7 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <shlobj.h>
+#include <psapi.h>  // after windows.h
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,15 @@ protected:
         SetEnvironmentVariableW(L"no_proxy", L"127.0.0.1");
         program_.reset(new ProgramDriver::Process(ProgramDriver::BesideSelf(TALLYHIVE_EXE_RELATIVE), L"", errors_));
         ASSERT_TRUE(program_->Started());
+    }
+
+    // The client's memory counters. Under Wine the peak working set is the process's true
+    // high-water mark (PictureProgramTest.cpp says more).
+    PROCESS_MEMORY_COUNTERS Memory() const {
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof(counters);
+        EXPECT_TRUE(GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters)));
+        return counters;
     }
 
     // Once the window has first painted its skin (its title bar in the theme colour), the

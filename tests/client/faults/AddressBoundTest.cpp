@@ -11,8 +11,6 @@
 
 #include "../common/ClientProgram.h"
 
-#include <psapi.h>  // after windows.h
-
 using namespace ClientProgram;
 using namespace ProgramDriver;
 
@@ -37,13 +35,6 @@ std::string FirstPageScript() {
 
 class AddressBound : public ClientProgramTest {
 protected:
-    PROCESS_MEMORY_COUNTERS Memory() const {
-        PROCESS_MEMORY_COUNTERS counters = {};
-        counters.cb = sizeof(counters);
-        EXPECT_TRUE(GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters)));
-        return counters;
-    }
-
     // How many chain pages have started loading so far, and the error page's text once the
     // client has put it in place of the address past the bound (it stands at no address).
     int PagesStarted(std::string& errorPage) const {

@@ -12,8 +12,6 @@
 
 #include "../common/ClientProgram.h"
 
-#include <psapi.h>  // after windows.h
-
 using namespace ClientProgram;
 using namespace ProgramDriver;
 
@@ -21,14 +19,6 @@ namespace {
 
 class DocumentBudgetRun : public ClientProgramTest {
 protected:
-    // Under Wine the peak working set is the process's true high-water mark.
-    SIZE_T PeakWorkingSet() const {
-        PROCESS_MEMORY_COUNTERS counters = {};
-        counters.cb = sizeof(counters);
-        EXPECT_TRUE(GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters)));
-        return counters.PeakWorkingSetSize;
-    }
-
     // The numbers the engine log's lines that end in suffix start with, after prefix.
     std::vector<int> Counts(const std::string& prefix, const std::string& suffix) const {
         std::vector<int> counts;
@@ -62,7 +52,7 @@ TEST_F(DocumentBudgetRun, TextNodesPastTheBudgetThrowInThePageAndF5GivesAFreshPa
     ASSERT_EQ(2u, kept.size());
     EXPECT_GT(kept[0], 24);
     EXPECT_EQ(kept[0], kept[1]);
-    const SIZE_T peak = PeakWorkingSet();
+    const SIZE_T peak = Memory().PeakWorkingSetSize;
     std::printf("text nodes: peak working set %lu KB\n", static_cast<unsigned long>(peak >> 10));
     EXPECT_LE(peak, 600u << 20);
     ExpectAnsweredThroughout("text nodes");
@@ -85,7 +75,7 @@ TEST_F(DocumentBudgetRun, TwoHundredThousandEmptyElementsFitAndAreShown) {
     HWND browser = WaitForPlacedBrowser();
     ASSERT_NE(nullptr, browser);
     EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(browser).rgb(200, 200) == 0x123456; }, 120000));
-    const SIZE_T peak = PeakWorkingSet();
+    const SIZE_T peak = Memory().PeakWorkingSetSize;
     std::printf("200,000 elements: peak working set %lu KB\n", static_cast<unsigned long>(peak >> 10));
     EXPECT_LE(peak, 600u << 20);
     ExpectAnsweredThroughout("200,000 elements");

@@ -13,8 +13,6 @@
 
 #include "../common/ClientProgram.h"
 
-#include <psapi.h>  // after windows.h
-
 using namespace ClientProgram;
 using namespace ProgramDriver;
 
@@ -122,9 +120,7 @@ TEST_F(DownloadRun, ARunOfAttachmentsShowsOneSaveDialogAtATimeAndHoldsNoBody) {
         ++shown;
     }
     EXPECT_TRUE(WaitUntil([] { return TemporaryFiles() == 0; }));
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    EXPECT_TRUE(GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters)));
+    const PROCESS_MEMORY_COUNTERS counters = Memory();
     const int dropped = Occurrences(EngineLog(), "a download was dropped: ");
     std::printf("%d attachments of 30 MiB: %d downloads started, %d dialogs shown, %d dropped, %d open at most; "
                 "peak working set %lu KiB; %llu ms\n",

@@ -10,8 +10,6 @@
 
 #include "../common/ClientProgram.h"
 
-#include <psapi.h>  // after windows.h
-
 using namespace ClientProgram;
 using namespace ProgramDriver;
 
@@ -43,9 +41,7 @@ protected:
     // The window answered and the client stayed small (a plain page's run peaks below
     // 100 MiB); under Wine the peak working set is the process's true high-water mark.
     void ExpectAnsweringAndSmall(const char* run) {
-        PROCESS_MEMORY_COUNTERS counters = {};
-        counters.cb = sizeof(counters);
-        EXPECT_TRUE(GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters)));
+        const PROCESS_MEMORY_COUNTERS counters = Memory();
         std::printf("%s: peak working set %lu KiB\n", run, static_cast<unsigned long>(counters.PeakWorkingSetSize >> 10));
         EXPECT_LE(counters.PeakWorkingSetSize, 256u << 20);
         ExpectAnsweredThroughout(run);

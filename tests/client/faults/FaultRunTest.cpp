@@ -13,8 +13,6 @@
 
 #include "../common/ClientProgram.h"
 
-#include <psapi.h>  // after windows.h
-
 using namespace ClientProgram;
 using namespace ProgramDriver;
 
@@ -55,16 +53,8 @@ protected:
         EXPECT_TRUE(Contains(page, fault.shown)) << page.substr(0, 2000);
         if (meanwhile) meanwhile();
         ExpectAnsweredThroughout(fault.name);
-        peakWorkingSet_ = PeakWorkingSet();
+        peakWorkingSet_ = Memory().PeakWorkingSetSize;
         Quit();
-    }
-
-    // Under Wine the process's true high-water mark (PictureProgramTest.cpp says more).
-    SIZE_T PeakWorkingSet() const {
-        PROCESS_MEMORY_COUNTERS counters = {};
-        counters.cb = sizeof(counters);
-        EXPECT_TRUE(GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters)));
-        return counters.PeakWorkingSetSize;
     }
 
     SIZE_T peakWorkingSet_ = 0;  // of the last run that showed the error page

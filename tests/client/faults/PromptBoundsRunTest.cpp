@@ -10,8 +10,6 @@
 
 #include "../common/ClientProgram.h"
 
-#include <psapi.h>  // after windows.h
-
 using namespace ClientProgram;
 using namespace ProgramDriver;
 
@@ -47,14 +45,6 @@ protected:
             if (Requests(kPromptHost + "p" + std::to_string(i) + ".mp3") != 1) return false;
         }
         return Count(Errors(), "mpg123_open mpg123_getformat: ") == static_cast<size_t>(count);
-    }
-
-    // Under Wine the process's true high-water mark (PictureProgramTest.cpp says more).
-    SIZE_T PeakWorkingSet() const {
-        PROCESS_MEMORY_COUNTERS counters = {};
-        counters.cb = sizeof(counters);
-        EXPECT_TRUE(GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters)));
-        return counters.PeakWorkingSetSize;
     }
 };
 
@@ -95,7 +85,7 @@ TEST_F(PromptBoundsRun, MP3sWithLyingTagsKeepTheClientSmall) {
     ASSERT_FALSE(HasFatalFailure());
     const ULONGLONG began = GetTickCount64();
     EXPECT_TRUE(WaitUntil([&] { return AllDecoded(count); }, 120000)) << Errors();
-    const SIZE_T peak = PeakWorkingSet();
+    const SIZE_T peak = Memory().PeakWorkingSetSize;
     std::printf("%d MP3s with lying tags: peak working set %lu KiB; all decoded after %llu ms\n", count,
                 static_cast<unsigned long>(peak >> 10), GetTickCount64() - began);
     EXPECT_LE(peak, 192u << 20);

@@ -9,8 +9,6 @@
 
 #include "../common/ClientProgram.h"
 
-#include <psapi.h>  // after windows.h
-
 using namespace ClientProgram;
 using namespace ProgramDriver;
 
@@ -33,9 +31,7 @@ TEST_F(ScriptHeapRun, AScriptThatGrowsWithoutEndEndsAndThePageStillCallsTheBridg
         << EngineLog();
     EXPECT_TRUE(WaitUntil([&] { return ClientSize(main_).cx == 800 && ClientSize(main_).cy == 600; }))
         << ClientSize(main_).cx << "x" << ClientSize(main_).cy;
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    EXPECT_TRUE(GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters)));
+    const PROCESS_MEMORY_COUNTERS counters = Memory();
     // Under Wine the peak working set is the process's true high-water mark. A plain
     // page takes about 90 MiB, the script's heap at most its budget of 64 MiB, and a
     // string being made as much again.
