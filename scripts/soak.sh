@@ -43,7 +43,6 @@ wine_wait
 wait "$report" || true
 status=$wine_status
 tr -d '\r' <"$work/driver.out" | grep -qx 'soak: verdict: held' || status=1
-wineserver -w
 
 # The log's texts are GBK: shown as text.
 as_text() { iconv -c -f GBK -t UTF-8 || true; }
