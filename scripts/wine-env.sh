@@ -297,16 +297,16 @@ wine_prefix_shared() {
   return 1
 }
 
-# True when every Wine process on the prefix, its server among them, is one this script
-# started: ending the server then ends nothing but what the script started, where left
-# alone it would linger for seconds while Wine's services wind down.
+# True when every Wine process on the prefix, its server among them, was started by this
+# script or by one of ours that has ended and left it to this one (a first run.sh on the
+# prefix, say): ending the server then ends nothing of anyone else's, where left alone it
+# would linger for seconds while Wine's services wind down.
 wine_prefix_ours() {
   local pid script server=""
   while read -r pid script; do
-    if [[ $(cat "/proc/$pid/comm" 2>/dev/null) == wineserver* ]]; then
-      [ "$script" = $$ ] || return 1
-      server=1
-    elif [ -n "$(wine_program_path "$pid")" ] && [ "$script" != $$ ]; then
+    if [ -n "$script" ] && { [ "$script" = $$ ] || ! wine_running "$script"; }; then
+      [[ $(cat "/proc/$pid/comm" 2>/dev/null) != wineserver* ]] || server=1
+    elif [[ $(cat "/proc/$pid/comm" 2>/dev/null) == wineserver* ]] || [ -n "$(wine_program_path "$pid")" ]; then
       return 1
     fi
   done < <(wine_prefix_processes)
