@@ -27,11 +27,10 @@ unset -f script_cleanup on_interrupted
 # wine_boot_prefix PREFIX boots a new Wine prefix for windows shown on a display without
 # a window manager (the tests', the screenshots'). Without one, every hide or destroy of
 # a visible top-level window waits about 2 s for it to answer; windows Wine does not hand
-# to one do not. A step of wine_make. It boots without a display, in half the time: what
-# a boot records of the screen, Wine records again at every start. The boot is done when
-# wineboot returns; its server, which writes the registry files as it ends, is ended at
-# once: left alone it lingers for seconds while Wine's services and desktop wind down,
-# and what they set up they set up again at every start.
+# to one do not. A step of wine_make. It boots without a display, in half the time, and
+# once wineboot is done ends the server (which writes the registry files as it ends)
+# rather than wait seconds for Wine's services and desktop to wind down: what they would
+# still record, of the screen or the devices, Wine records again at every start.
 wine_boot_prefix() {
   WINEPREFIX=$1 env -u DISPLAY wineboot -i
   WINEPREFIX=$1 env -u DISPLAY wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
