@@ -34,16 +34,16 @@ pcm.!default { type file slave.pcm "null" file "/dev/null" format "raw" }
 ASOUND
 
 echo "soak.sh: ${warmup} s of warm-up, then ${seconds} s" >&2
-# The driver's report shows as it comes and is kept for its verdict.
+# The driver's report shows as it comes and is kept for its verdict; tail looks for the
+# driver's end every tenth of a second, not every second.
 wine_start TallyHiveMainFrameWnd 0x10401 "$driver" "$seconds" "Z:${prompt//\//\\}" "$warmup" >"$work/driver.out"
-tail -f --pid="$wine_program_pid" "$work/driver.out" &
+tail -s 0.1 -f --pid="$wine_program_pid" "$work/driver.out" &
 report=$!
 wine_background_pids+=("$report")
 wine_wait
 wait "$report" || true
 status=$wine_status
 tr -d '\r' <"$work/driver.out" | grep -qx 'soak: verdict: held' || status=1
-wineserver -w
 
 # The log's texts are GBK: shown as text.
 as_text() { iconv -c -f GBK -t UTF-8 || true; }

@@ -27,11 +27,14 @@ unset -f script_cleanup on_interrupted
 # wine_boot_prefix PREFIX boots a new Wine prefix for windows shown on a display without
 # a window manager (the tests', the screenshots'). Without one, every hide or destroy of
 # a visible top-level window waits about 2 s for it to answer; windows Wine does not hand
-# to one do not. A step of wine_make.
+# to one do not. A step of wine_make. It boots without a display, in half the time, and
+# once wineboot is done ends the server (which writes the registry files as it ends)
+# rather than wait seconds for Wine's services and desktop to wind down: what they would
+# still record, of the screen or the devices, Wine records again at every start.
 wine_boot_prefix() {
-  WINEPREFIX=$1 wineboot -i
-  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
-  WINEPREFIX=$1 wineserver -w
+  WINEPREFIX=$1 env -u DISPLAY wineboot -i
+  WINEPREFIX=$1 env -u DISPLAY wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+  wine_end_server "$1"
   wine_own_user_folders "$1"
 }
 
@@ -293,6 +296,22 @@ wine_prefix_shared() {
   return 1
 }
 
+# True when every Wine process on the prefix, its server among them, was started by this
+# script or by one of ours that has ended and left it to this one (a first run.sh on the
+# prefix, say): ending the server then ends nothing of anyone else's, where left alone it
+# would linger for seconds while Wine's services wind down.
+wine_prefix_ours() {
+  local pid script server=""
+  while read -r pid script; do
+    if [ -n "$script" ] && { [ "$script" = $$ ] || ! wine_running "$script"; }; then
+      [[ $(cat "/proc/$pid/comm" 2>/dev/null) != wineserver* ]] || server=1
+    elif [[ $(cat "/proc/$pid/comm" 2>/dev/null) == wineserver* ]] || [ -n "$(wine_program_path "$pid")" ]; then
+      return 1
+    fi
+  done < <(wine_prefix_processes)
+  [ -n "$server" ]
+}
+
 # wine_ended PID: true once PID has ended. The clean-up below cannot wait for the script's
 # own children: it runs in a subshell.
 wine_ended() { ! wine_running "$1"; }
@@ -314,9 +333,9 @@ wine_clean_up() {
 
 # On exit the caller's script_cleanup runs when it is defined, then what the script
 # started ends, then the prefix's server: left to others that still use the prefix (a
-# second run.sh on it, say), otherwise killed when the prefix is the script's own, or
-# waited for a while (programs of the user may still hold it); then the Xvfb and the
-# work folder go.
+# second run.sh on it, say), otherwise killed when the prefix is the script's own or all
+# that runs there is the script's, or waited for a while (programs of the user may still
+# hold it); then the Xvfb and the work folder go.
 wine_exit() { wine_clean_up wine_exit_steps; }
 
 wine_exit_steps() {
@@ -329,7 +348,7 @@ wine_exit_steps() {
     :
   elif WINEPREFIX=$wine_prefix wine_prefix_shared; then
     :
-  elif [ -n "$wine_own_prefix" ]; then
+  elif [ -n "$wine_own_prefix" ] || WINEPREFIX=$wine_prefix wine_prefix_ours; then
     wine_end_server "$wine_prefix"
   else
     WINEPREFIX=$wine_prefix timeout 20 wineserver -w >/dev/null 2>&1

@@ -54,6 +54,17 @@ std::string SoakPage() {
            "</script>";
 }
 
+bool InBound(long long start, long long end, long long bound) {
+    return start >= 0 && end >= 0 && end - start <= bound;
+}
+
+bool WithinBound(const TProcessResources& start, const TProcessResources& end) {
+    return InBound(start.gdiObjects, end.gdiObjects, kBound.gdiObjects) &&
+           InBound(start.userObjects, end.userObjects, kBound.userObjects) &&
+           InBound(start.handles, end.handles, kBound.handles) && InBound(start.threads, end.threads, kBound.threads) &&
+           InBound(start.privateBytes, end.privateBytes, kBound.privateBytes);
+}
+
 std::string ReadAll(const char* path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -64,11 +75,13 @@ std::string ReadAll(const char* path) {
 // Each figure's least value over readings half a second apart for four seconds: a
 // prompt's thread or a request that is under way at one moment does not count as held.
 // The four seconds are kept on the clock: under load a reading itself takes a second,
-// and fewer readings over the same span still meet the moments between prompts.
-TProcessResources SettledFigures(const Process& program) {
+// and fewer readings over the same span still meet the moments between prompts. Against
+// a baseline the readings stop once every least value is within its bound of it: later
+// readings could only lower them.
+TProcessResources SettledFigures(const Process& program, const TProcessResources* baseline = nullptr) {
     const ULONGLONG first = GetTickCount64();
     TProcessResources least = ReadProcessResources(program.Handle(), program.Id());
-    for (ULONGLONG due = first + 500; due <= first + 3500; due += 500) {
+    for (ULONGLONG due = first + 500; due <= first + 3500 && !(baseline && WithinBound(*baseline, least)); due += 500) {
         const ULONGLONG tick = GetTickCount64();
         if (tick >= due + 500) continue;  // the last reading took this one's turn
         if (tick < due) Sleep(static_cast<DWORD>(due - tick));
@@ -83,7 +96,7 @@ TProcessResources SettledFigures(const Process& program) {
 }
 
 bool Held(const char* name, long long start, long long end, long long bound) {
-    const bool held = start >= 0 && end >= 0 && end - start <= bound;
+    const bool held = InBound(start, end, bound);
     std::printf("  %-14s start %12lld  end %12lld  change %+10lld  bound %+lld  %s\n", name, start, end, end - start,
                 bound, held ? "ok" : "EXCEEDED");
     return held;
@@ -164,7 +177,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: the client ended during the run (exit code %lu)\n", program.Wait(0));
         return 1;
     }
-    const TProcessResources end = SettledFigures(program);
+    const TProcessResources end = SettledFigures(program, &start);
     std::printf("soak: at the end: %s\n", end.Describe().c_str());
 
     int prompts = 0;

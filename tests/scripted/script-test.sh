@@ -8,7 +8,8 @@
 #   soak_held       a short soak holds: 6 s after 3 s of warm-up, long enough for the
 #                   page's reload and each of its calls many times over; what this shows
 #                   is the script's verdict (the long soak is what finds slow leaks)
-#   soak_interrupt  the same soak, interrupted part-way by Ctrl-C in its terminal, fails
+#   soak_interrupt  the same soak, but for its warm-up, which it does not need, interrupted
+#                   part-way through its run by Ctrl-C in its terminal, fails
 #   x_root          x-root.sh finds the client's main window, settings window and exit
 #                   confirmation on a bare X screen, with the front one's shadow as a rim
 #   screenshot_crop screenshot.sh cuts the frame test's window whole, with a margin of the
@@ -466,6 +467,7 @@ case "$case" in
     ;;
   soak_held | soak_interrupt)
     export TALLYHIVE_SOAK_SECONDS=6 TALLYHIVE_SOAK_WARMUP=3
+    [ "$case" = soak_held ] || TALLYHIVE_SOAK_WARMUP=0
     if [ "$case" = soak_held ]; then
       start "$top/scripts/soak.sh"
       finish 3000
