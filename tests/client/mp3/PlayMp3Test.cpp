@@ -129,9 +129,9 @@ uintptr_t LowestFreeHandle() {
 
 // Polls until done() holds or the bound (a minute by default) has passed.
 bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
-    for (int i = 0; i < seconds * 20; ++i) {
+    for (int i = 0; i < seconds * 200; ++i) {
         if (done()) return true;
-        Sleep(50);
+        Sleep(5);
     }
     return done();
 }

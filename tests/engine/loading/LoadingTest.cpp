@@ -164,8 +164,20 @@ TEST_F(LoadingTest, TheTraceFileAndItsPageCopiesStayWithinTheirBounds) {
         frame->LoadString(page, "http://failed.example/" + std::to_string(i));
         ASSERT_NE("", g_events.WaitFor("load-end"));
     }
+    // The flood goes on for a while after the file has reached its bound, which nothing
+    // may pass.
     const std::string script = "//" + std::string(2100, 'x');
-    for (int i = 0; i < 8000; ++i) frame->ExecuteJavaScript(script, "http://failed.example/20", 0);
+    const auto reached = [&trace] {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        return GetFileAttributesExW(trace.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow >= (8u << 20);
+    };
+    int past = -1;
+    for (int i = 0; i < 8000 && past < 500; ++i) {
+        frame->ExecuteJavaScript(script, "http://failed.example/20", 0);
+        if (past >= 0) ++past;
+        else if (i % 64 == 0 && reached()) past = 0;
+    }
+    EXPECT_EQ(500, past);
     SetEnvironmentVariableW(L"TALLYHIVE_ENGINE_TRACE", (g_folder + L"\\trace.txt").c_str());
 
     const std::string text = ReadWhole(trace);

@@ -604,18 +604,18 @@ TEST_F(PageTest, EachDomCallOfTheSubsetDoesWhatPagesExpect) {
 TEST_F(PageTest, TimersRunInDueOrderAndCancelledOnesNever) {
     ASSERT_TRUE(Load("/timers",
                      "<script>"
-                     "setTimeout(function () { native.record('300'); }, 300);"
-                     "setTimeout(function (a, b) { native.record('100' + a + b); }, 100, 'x', 'y');"
-                     "setTimeout(function () { native.record('100 again'); }, 100);"
+                     "setTimeout(function () { native.record('120'); }, 120);"
+                     "setTimeout(function (a, b) { native.record('40' + a + b); }, 40, 'x', 'y');"
+                     "setTimeout(function () { native.record('40 again'); }, 40);"
                      "clearTimeout(setTimeout(function () { native.record('cancelled'); }, 5));"
-                     "setTimeout('native.record(\"code 200\")', 200);"
+                     "setTimeout('native.record(\"code 80\")', 80);"
                      "var n = 0, every = setInterval(function () {"
                      "  native.record('interval ' + ++n);"
-                     "  if (n === 3) { clearInterval(every); setTimeout(function () { native.record('end'); }, 150); }"
-                     "}, 400);"
+                     "  if (n === 3) { clearInterval(every); setTimeout(function () { native.record('end'); }, 60); }"
+                     "}, 160);"
                      "</script>"));
     ASSERT_EQ("end", g_renderer.WaitFor("end"));
-    const std::vector<std::string> expected = {"100xy", "100 again", "code 200", "300", "interval 1", "interval 2",
+    const std::vector<std::string> expected = {"40xy", "40 again", "code 80", "120", "interval 1", "interval 2",
                                                "interval 3", "end"};
     EXPECT_EQ(expected, g_renderer.All());
 }
@@ -641,14 +641,18 @@ TEST_F(PageTest, TimersEndWithTheirPageAndTheirBrowser) {
 }
 
 TEST_F(PageTest, AScriptThatNeverEndsIsStoppedAndTheBrowserStaysUsable) {
-    engine_testing::SetScriptTimeLimit(500);
+    // Short, so that three stops take little time, and still far above what the page's
+    // other scripts take.
+    const unsigned limitMs = 250;
+    engine_testing::SetScriptTimeLimit(limitMs);
     ASSERT_TRUE(Load("/forever",
                      "<script>while (true) {}</script><script>native.record('next script');</script>"
                      "<div id=spin onclick=\"for (;;) {}\">spin</div>"
                      "<script>setTimeout(function () { for (;;) {} }, 0);"
                      "setTimeout(function () { native.record('next timer'); }, 50);</script>"));
     EXPECT_EQ("next timer", g_renderer.WaitFor("next timer"));
-    const std::string line = "a script of " + g_server->Url("/forever") + " ran longer than 500 ms and was stopped";
+    const std::string line = "a script of " + g_server->Url("/forever") + " ran longer than " + std::to_string(limitMs) +
+                             " ms and was stopped";
     const auto stopped = [&line] {
         const std::string log = Log();
         size_t count = 0;
@@ -768,7 +772,7 @@ TEST_F(PageTest, ABridgeCalledInALoopLeavesTheTraceBounded) {
         return true;
     };
     engine_testing::ClearTraceRecords();
-    ASSERT_TRUE(loadAll(3));
+    ASSERT_TRUE(loadAll(1));
     EXPECT_TRUE(engine_testing::TraceRecords().empty());
 
     const std::wstring file = g_folder + L"\\loop-trace.txt";

@@ -27,11 +27,7 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 
 // Polls until path is gone or the bound has passed.
 bool GoneWithin(const std::wstring& path, DWORD timeoutMs) {
-    for (DWORD waited = 0; waited < timeoutMs; waited += 200) {
-        if (!Exists(path)) return true;
-        Sleep(200);
-    }
-    return !Exists(path);
+    return ProgramDriver::WaitUntil([&] { return !Exists(path); }, timeoutMs);
 }
 
 // Started as a copy of this executable: waits until something ends it.

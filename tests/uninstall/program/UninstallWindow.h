@@ -40,11 +40,7 @@ inline bool ShowsBlueAt(HWND wnd, int x) {
 // Mouse messages that arrive before the first paint find no control under them (the
 // layout is made when the window paints), so a user's click waits for the page to show.
 inline bool WaitForPage(HWND wnd, bool result, DWORD timeoutMs = 90000) {
-    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
-        if (ShowsBlueAt(wnd, result ? kClose.x : kUninstall.x)) return true;
-        Sleep(100);
-    }
-    return false;
+    return ProgramDriver::WaitUntil([&] { return ShowsBlueAt(wnd, result ? kClose.x : kUninstall.x); }, timeoutMs);
 }
 
 // Width in pixels of the text on the result page's line (0 when the line is blank).
