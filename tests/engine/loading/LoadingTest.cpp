@@ -679,17 +679,20 @@ TEST_F(LoadingTest, AResponseHeadPastItsBoundOrItsTimeFails) {
     large.body = kPage;
     g_server->Serve("/head-moved", moved);
     g_server->Serve("/head-large", large);
+    // The bound's cases get a time-out that a loaded machine's slow head still meets.
     const struct {
         const char* path;
         LoopbackServer::Reply reply;
+        unsigned idleMs;
         const char* end;
     } cases[] = {
-        {"/head-endless", endless, "load-error -325 net::ERR_RESPONSE_HEADERS_TOO_BIG "},
-        {"/head-download", download, "load-error -325 net::ERR_RESPONSE_HEADERS_TOO_BIG "},
-        {"/head-trickling", trickling, "load-error -7 net::ERR_TIMED_OUT "},
+        {"/head-endless", endless, 20000, "load-error -325 net::ERR_RESPONSE_HEADERS_TOO_BIG "},
+        {"/head-download", download, 20000, "load-error -325 net::ERR_RESPONSE_HEADERS_TOO_BIG "},
+        {"/head-trickling", trickling, 500, "load-error -7 net::ERR_TIMED_OUT "},
     };
     for (const auto& c : cases) {
         g_server->Serve(c.path, c.reply);
+        engine_testing::SetNetworkIdleTimeout(c.idleMs);
         EXPECT_EQ(c.end + g_server->Url(c.path), Load(g_server->Url(c.path)));
         LoopbackServer::HeadSent sent;
         EXPECT_TRUE(ProgramDriver::WaitUntil([&] { return (sent = g_server->EndlessHeadSent(c.path)).bytes >= 0; }));
@@ -697,7 +700,9 @@ TEST_F(LoadingTest, AResponseHeadPastItsBoundOrItsTimeFails) {
         EXPECT_LE(sent.bytes, 1ll << 20) << c.path;
     }
     EXPECT_EQ(0, g_events.Count("before-download"));
+    engine_testing::SetNetworkIdleTimeout(20000);
     EXPECT_EQ("load-end 200 " + g_server->Url("/head-large"), Load(g_server->Url("/head-moved")));
+    engine_testing::SetNetworkIdleTimeout(500);
 }
 
 // Every way a page asks for an address (its location, a link, a popup, a picture) is
