@@ -47,21 +47,28 @@ fi
 mkdir -p "$build"
 exec 9>"$build/.build-lock"
 flock 9
-# make checks the CMake files and the folders' file lists itself. What it cannot see
+# Ninja: with nothing to do it answers in a tenth of a second where make took two, and
+# every run.sh, soak.sh and try-uninstall.sh builds first. A folder configured for make
+# by an older revision is configured anew (CMake keeps to a folder's first generator);
+# its objects are then built again once.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$build/Makefile" "$build/.configured"
+fi
+# Ninja checks the CMake files and the folders' file lists itself. What it cannot see
 # calls for a configure: -D settings, another dependency prefix or a change of what it
 # holds, and a folder that appears with a CMakeLists.txt of its own (a new area of code or
 # tests). Otherwise the configure is skipped: it takes seconds under load, and every
 # run.sh and try-uninstall.sh builds here, taking turns.
 configured=$({ echo "$prefix"; ls "$prefix/lib" 2>/dev/null
   find "$top" \( -name CMakeFiles -o -name .git \) -prune -o -name CMakeLists.txt -print | sort; } | md5sum)
-if [ ${#settings[@]} -gt 0 ] || [ ! -f "$build/Makefile" ] || [ "$(cat "$build/.configured" 2>/dev/null)" != "$configured" ]; then
-  cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
+if [ ${#settings[@]} -gt 0 ] || [ ! -f "$build/build.ninja" ] || [ "$(cat "$build/.configured" 2>/dev/null)" != "$configured" ]; then
+  cmake -G Ninja -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
     -DTALLYHIVE_DEPS_PREFIX="$prefix" "${settings[@]}" >/dev/null
   echo "$configured" >"$build/.configured"
 fi
 jobs=${TALLYHIVE_BUILD_JOBS:-$(nproc)}
 if [ ${#targets[@]} = 0 ]; then
-  cmake --build "$build" -j"$jobs" -- --no-print-directory
+  cmake --build "$build" -j"$jobs"
   exit 0
 fi
 log=$build/build.log
@@ -70,13 +77,14 @@ echo "build: ${targets[*]} (output in $log)" >&2
 progress() {
   local line
   while IFS= read -r line; do
-    [[ $line =~ ^\[\ *([0-9]+)%\] ]] && [ -t 2 ] && printf '\rbuild: %s%%' "${BASH_REMATCH[1]}" >&2
+    [[ $line =~ ^\[([0-9]+)/([0-9]+)\]\  ]] && [ -t 2 ] &&
+      printf '\rbuild: %s%%' $((BASH_REMATCH[1] * 100 / BASH_REMATCH[2])) >&2
   done
   [ -t 2 ] && printf '\r\033[K' >&2
   return 0
 }
-if ! cmake --build "$build" -j"$jobs" --target "${targets[@]}" -- --no-print-directory 2>&1 | tee "$log" | progress; then
-  grep -v -E '^\[ *[0-9]+%\] |^Built target ' "$log" >&2
+if ! cmake --build "$build" -j"$jobs" --target "${targets[@]}" 2>&1 | tee "$log" | progress; then
+  grep -v -E '^\[[0-9]+/[0-9]+\] ' "$log" >&2
   echo "build: failed (the whole output is in $log)" >&2
   exit 1
 fi

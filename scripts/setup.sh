@@ -25,7 +25,7 @@ PACKAGES=(
   libz-mingw-w64-dev rapidjson-dev libstb-dev googletest
   fonts-wqy-microhei fonts-dejavu-core locales libasound2:i386 libasound2-plugins:i386
   lame sox imagemagick x11-apps x11-utils
-  cmake make dpkg-dev python3 ca-certificates xz-utils
+  cmake ninja-build make dpkg-dev python3 ca-certificates xz-utils
   # For the scripts' tests only: a window manager that does not announce itself.
   twm
 )

@@ -87,10 +87,17 @@ wine_make() {
 
 # wine_end_server PREFIX: ends what runs on PREFIX and its server, and waits for the
 # server to go: it writes the registry files as it ends, which would be left of a folder
-# removed before.
+# removed before. A program that was starting as the server ended (one of Wine's
+# services, started by a program killed as it started) starts a server anew: it is
+# ended in the same way.
 wine_end_server() {
-  WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
-  WINEPREFIX=$1 timeout 20 wineserver -w >/dev/null 2>&1 || true
+  local _
+  for _ in 1 2 3 4 5; do
+    WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$1 timeout 20 wineserver -w >/dev/null 2>&1 || true
+    [ -z "$(WINEPREFIX=$1 wine_prefix_processes)" ] && return 0
+    sleep 0.1
+  done
 }
 
 # wine_unmake: ends the making under way, if any, and removes its folder.
