@@ -58,7 +58,7 @@ inline std::string Deflated(const std::string& raw, unsigned repeats = 0) {
     }
     deflateEnd(&z);
     out.resize(out.size() - 4);
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((adler >> shift) & 0xFF);
+    Put32(out, static_cast<uint32_t>(adler));
     return out;
 }
 
