@@ -24,25 +24,41 @@ inline std::string Chunk(const char* type, const std::string& data) {
 }
 
 // The zlib stream of raw, followed by repeats more copies of it, deflated a copy at a
-// time so that the whole is never held.
+// time so that the whole is never held. Each copy but the last ends in a full flush, which
+// forgets what came before: from the second on they deflate alike, so the rest are copied
+// as such, and the trailer's checksum is reckoned for them all.
 inline std::string Deflated(const std::string& raw, unsigned repeats = 0) {
     z_stream z = {};
     deflateInit(&z, Z_BEST_COMPRESSION);
     std::string out;
+    std::string copies[2];  // the output of the latest two copies deflated
     char buffer[1 << 16];
+    const Bytef* data = reinterpret_cast<const Bytef*>(raw.data());
+    const uLong rawAdler = adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(raw.size()));
+    uLong adler = adler32(0, nullptr, 0);
     for (unsigned copy = 0; copy <= repeats; ++copy) {
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+        adler = adler32_combine(adler, rawAdler, static_cast<z_off_t>(raw.size()));
+        const int flush = copy == repeats ? Z_FINISH : Z_FULL_FLUSH;
+        if (flush == Z_FULL_FLUSH && copy >= 3 && copies[0] == copies[1]) {
+            out += copies[1];
+            continue;
+        }
+        std::string& piece = copies[copy % 2];
+        piece.clear();
+        z.next_in = const_cast<Bytef*>(data);
         z.avail_in = static_cast<uInt>(raw.size());
-        const int flush = copy == repeats ? Z_FINISH : Z_NO_FLUSH;
         int status;
         do {
             z.next_out = reinterpret_cast<Bytef*>(buffer);
             z.avail_out = sizeof(buffer);
             status = deflate(&z, flush);
-            out.append(buffer, sizeof(buffer) - z.avail_out);
+            piece.append(buffer, sizeof(buffer) - z.avail_out);
         } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        out += piece;
     }
     deflateEnd(&z);
+    out.resize(out.size() - 4);
+    Put32(out, static_cast<uint32_t>(adler));
     return out;
 }
 

@@ -155,6 +155,15 @@ inline HWND WaitForWindow(const wchar_t* className, DWORD processId, DWORD bound
     return found;
 }
 
+// Whether the window has laid out and painted its last change (the framework places its
+// controls when it paints): it answered a message sent after the change, and has nothing
+// left to paint.
+inline bool Painted(HWND wnd) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(wnd, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0 &&
+           !GetUpdateRect(wnd, nullptr, FALSE);
+}
+
 // A left click at a point of the window's client area, as the mouse would post it.
 inline void ClickAt(HWND wnd, int x, int y) {
     const LPARAM at = MAKELPARAM(x, y);

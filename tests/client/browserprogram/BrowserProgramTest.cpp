@@ -292,9 +292,10 @@ TEST_F(BrowserProgram, AnAddressNamingTheLineBeforeABackslashAsksTheLinesHostFor
 }
 
 // A page of another host that the line's first page leads to sets its location and goes
-// on calling ResizeWindow for four seconds, while the browser goes where it sent it: to
-// the line, or to an address that fails, where the client's own error page comes. Each
-// in a run of its own. Every call is the foreign page's and is refused, with one line at
+// on calling ResizeWindow for a second, while the browser goes where it sent it: to the
+// line, or to an address that fails, where the client's own error page comes (the answer
+// or the failure is in hand within some tens of ms, even on a busy machine). Each in a
+// run of its own. Every call is the foreign page's and is refused, with one line at
 // the first and one with the count when the page has gone; the line's own page drives
 // the window right after (reached from the error page through its line item).
 TEST_F(BrowserProgram, APageThatLeavesWhileItCallsIsRefusedForEveryCall) {
@@ -304,7 +305,7 @@ TEST_F(BrowserProgram, APageThatLeavesWhileItCallsIsRefusedForEveryCall) {
         server_.ServeOnce(kLineUrl, Page("location.href = '" + elsewhere + "';"));
         server_.Serve(kLineUrl, Page("AppExtension.ResizeWindow(820, 610);"));
         server_.Serve(elsewhere, Page("location.href = '" + next + "';"
-                                      "var n = 0, end = Date.now() + 4000;"
+                                      "var n = 0, end = Date.now() + 1000;"
                                       "do { AppExtension.ResizeWindow(700, 500); ++n; } while (Date.now() < end);"
                                       "console.warn('calls made: ' + n);"));
         StartWithTheServer();

@@ -179,11 +179,12 @@ protected:
 
     // The settings window, opened by its title-bar button ("btn_setting", 36 wide, left of
     // the three 40-wide window buttons), or null. The window places its buttons when it
-    // paints, so a click that comes right after a change of size may find the old places:
-    // it is clicked again.
+    // paints, so the click waits for the paint that follows a change of size; a click lost
+    // all the same is clicked again.
     HWND OpenSettings() {
         HWND settings = nullptr;
         ProgramDriver::WaitUntil([&] {
+            ProgramDriver::WaitUntil([&] { return ProgramDriver::Painted(main_); });
             ProgramDriver::ClickAt(main_, ProgramDriver::ClientSize(main_).cx - 138, 15);
             return ProgramDriver::WaitUntil(
                 [&] { return (settings = ProgramDriver::FindProcessWindow(L"SettingFrame", program_->Id())) != nullptr; },
@@ -252,11 +253,13 @@ protected:
     }
 
     // Clicks the confirmation panel's OK button where the user sees it: the button is
-    // placed when the panel first paints, and a busy machine may lose a click.
+    // placed when the panel first paints (the dimmed page below may look like it before
+    // then), and a busy machine may lose a click.
     void ConfirmClose() {
         HWND panel = ProgramDriver::WaitForWindow(kPanelClass, program_->Id());
         ASSERT_NE(nullptr, panel);
         ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return ProgramDriver::ScreenPixels(panel).rgb(134, 209) != 0xFFFFFF; }));
+        ProgramDriver::WaitUntil([&] { return ProgramDriver::Painted(panel); });
         EXPECT_TRUE(ProgramDriver::ClickUntilGone(panel, 134, 209));  // "btn_ok"
     }
 
