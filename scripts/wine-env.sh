@@ -95,7 +95,7 @@ wine_end_server() {
   for _ in 1 2 3 4 5; do
     WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
     WINEPREFIX=$1 timeout 20 wineserver -w >/dev/null 2>&1 || true
-    [ -z "$(WINEPREFIX=$1 wine_prefix_processes)" ] && return 0
+    WINEPREFIX=$1 wine_prefix_wine_runs || return 0
     sleep 0.1
   done
 }
@@ -303,6 +303,21 @@ wine_prefix_shared() {
   return 1
 }
 
+# wine_process PID: true when PID is one of Wine's, its server or a Windows program; a
+# shell of ours that has the prefix in its environment is none.
+wine_process() {
+  [[ $(cat "/proc/$1/comm" 2>/dev/null) == wineserver* ]] || [ -n "$(wine_program_path "$1")" ]
+}
+
+# True while a Wine process runs on the prefix.
+wine_prefix_wine_runs() {
+  local pid _
+  while read -r pid _; do
+    wine_process "$pid" && return 0
+  done < <(wine_prefix_processes)
+  return 1
+}
+
 # True when every Wine process on the prefix, its server among them, was started by this
 # script or by one of ours that has ended and left it to this one (a first run.sh on the
 # prefix, say): ending the server then ends nothing of anyone else's, where left alone it
@@ -312,7 +327,7 @@ wine_prefix_ours() {
   while read -r pid script; do
     if [ -n "$script" ] && { [ "$script" = $$ ] || ! wine_running "$script"; }; then
       [[ $(cat "/proc/$pid/comm" 2>/dev/null) != wineserver* ]] || server=1
-    elif [[ $(cat "/proc/$pid/comm" 2>/dev/null) == wineserver* ]] || [ -n "$(wine_program_path "$pid")" ]; then
+    elif wine_process "$pid"; then
       return 1
     fi
   done < <(wine_prefix_processes)
