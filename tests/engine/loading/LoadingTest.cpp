@@ -14,6 +14,7 @@
 #include "../common/LoopbackServer.h"
 #include "../common/TestClient.h"
 #include "ProgramDriver.h"
+#include "TestFiles.h"
 #include "include/cef_app.h"
 #include "include/cef_cookie.h"
 #include "tallyhive/engine_testing.h"
@@ -26,6 +27,19 @@ std::wstring g_folder;
 LoopbackServer* g_server = nullptr;
 EventList g_events;
 CefRefPtr<TestClient> g_client;
+
+// Runs this thread's messages until done() holds or the bound passes: the engine's thread
+// sends this thread's windows messages (a close, a focus change) and waits for them. What
+// it waits for mostly comes within a millisecond or two.
+bool PumpUntil(const std::function<bool()>& done) {
+    const ULONGLONG until = GetTickCount64() + 30000;
+    while (!done() && GetTickCount64() < until) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(1);
+    }
+    return done();
+}
 
 class LoadingTest : public testing::Test {
 protected:
@@ -114,7 +128,7 @@ TEST_F(LoadingTest, FailedLoadsCarryChromiumErrorCodes) {
         // Only the load that never answers waits for the short idle limit: a name lookup
         // on a busy machine may take longer than that.
         const bool slow = c.url == g_server->Url("/slow");
-        engine_testing::SetNetworkIdleTimeout(slow ? 500 : 20000);
+        engine_testing::SetNetworkIdleTimeout(slow ? 100 : 20000);
         EXPECT_EQ(c.end, Load(c.url));
         EXPECT_EQ(c.url, Browser()->GetMainFrame()->GetURL().ToString());
     }
@@ -155,6 +169,12 @@ TEST_F(LoadingTest, LocalDocumentsLoadAtOnce) {
 // copy) is still there, and of twenty page copies the latest sixteen are on disk.
 TEST_F(LoadingTest, TheTraceFileAndItsPageCopiesStayWithinTheirBounds) {
     const std::wstring trace = g_folder + L"\\bounded-trace.txt";
+    // The file starts all but full, as an earlier run may leave it, so that the flood
+    // soon reaches the bound; these records are shorter than the engine's longest.
+    std::string earlier;
+    const std::string record = "[1] an earlier run " + std::string(1000, 'e') + "\n";
+    while (earlier.size() + record.size() < (8u << 20) - (128u << 10)) earlier += record;
+    ASSERT_TRUE(TestFiles::Write(trace, earlier));
     SetEnvironmentVariableW(L"TALLYHIVE_ENGINE_TRACE", trace.c_str());
     CefRefPtr<CefFrame> frame = Browser()->GetMainFrame();
     std::string page;
@@ -443,7 +463,7 @@ TEST_F(LoadingTest, EveryAddressIsReadOnceIntoItsCanonicalForm) {
         const size_t asked = g_server->Requests().size();
         if (row.base[0] != '\0') frame->ExecuteJavaScript("location.href = " + JsString(row.given) + ";", from, 0);
         else frame->LoadURL(row.given);
-        EXPECT_TRUE(ProgramDriver::WaitUntil([&] { return frame->GetURL().ToString() == shown; }, 30000))
+        EXPECT_TRUE(PumpUntil([&] { return frame->GetURL().ToString() == shown; }))
             << row.given << ": " << frame->GetURL().ToString();
         // Only the fragment changed: the document stays, and nothing is loaded.
         if (shown.substr(0, shown.find('#')) == from.substr(0, from.find('#'))) continue;
@@ -491,18 +511,6 @@ TEST_F(LoadingTest, AChildOfAWindowOnAnotherThreadLoadsAndClosesWithItsParent) {
     EXPECT_EQ(270, rect.bottom - rect.top);
     DestroyWindow(parent);
     EXPECT_EQ("before-close " + std::to_string(child->GetIdentifier()), g_events.WaitFor("before-close"));
-}
-
-// Runs this thread's messages until done() holds or the bound passes: the engine's thread
-// sends this thread's windows messages (a close, a focus change) and waits for them.
-bool PumpUntil(const std::function<bool()>& done) {
-    const ULONGLONG until = GetTickCount64() + 30000;
-    while (!done() && GetTickCount64() < until) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        Sleep(10);
-    }
-    return done();
 }
 
 // A browser showing about:blank over the whole of parent's 400 x 300 client area, once

@@ -179,6 +179,24 @@ LoopbackServer* g_server = nullptr;
 CefRefPtr<TestApp> g_app;
 CefRefPtr<TestClient> g_client;
 
+// The error page counts down for ten seconds. So that the other cases run meanwhile, it
+// is shown from the suite's start in a browser with a server and client of its own, a
+// thread notes what its window shows, and the case that checks all that comes last.
+struct CountDown {
+    LoopbackServer server;
+    EventList events;
+    CefRefPtr<TestClient> client = new TestClient(&events);
+    std::thread watcher;
+    // What the watcher saw, in order; it stops where the case stops checking.
+    std::string loaded;
+    std::string text;
+    std::vector<engine_testing::PageBox> headings;
+    std::vector<int> seconds;
+    bool reloaded = false;
+};
+CountDown* g_countdown = nullptr;
+const char kCountDownCase[] = "TheErrorPageListsTheLinesCallsTheBridgeCountsDownAndReloads";
+
 bool WaitUntil(const std::function<bool()>& condition) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
@@ -202,9 +220,27 @@ protected:
         info.height = 480;
         ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, g_client.get(), "about:blank", CefBrowserSettings(), nullptr));
         g_events.WaitFor("load-end");
+        const testing::TestSuite* suite = testing::UnitTest::GetInstance()->current_test_suite();
+        for (int i = 0; i < suite->total_test_count(); ++i) {
+            const testing::TestInfo* test = suite->GetTestInfo(i);
+            if (test->name() != std::string(kCountDownCase) || !test->should_run()) continue;
+            g_countdown = new CountDown();
+            ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, g_countdown->client.get(), "about:blank",
+                                                      CefBrowserSettings(), nullptr));
+            g_countdown->events.WaitFor("load-end");
+            g_countdown->watcher = std::thread(WatchCountDown);
+        }
     }
 
     static void TearDownTestSuite() {
+        if (g_countdown != nullptr) {
+            if (g_countdown->watcher.joinable()) g_countdown->watcher.join();
+            CefRefPtr<CefBrowser> browser = g_countdown->client->First();
+            browser->GetHost()->CloseBrowser(true);
+            g_countdown->events.WaitFor("before-close " + std::to_string(browser->GetIdentifier()));
+            delete g_countdown;
+            g_countdown = nullptr;
+        }
         g_events.Clear();
         Browser()->GetHost()->CloseBrowser(true);
         g_events.WaitFor("before-close " + std::to_string(Browser()->GetIdentifier()));
@@ -226,9 +262,10 @@ protected:
         return g_events.WaitFor("load-end") == "load-end 200 " + g_server->Url(path);
     }
 
-    static std::vector<engine_testing::PageBox> Boxes(const std::string& element) {
+    static std::vector<engine_testing::PageBox> Boxes(const std::string& element,
+                                                      CefRefPtr<CefBrowser> browser = Browser()) {
         std::vector<engine_testing::PageBox> found;
-        for (const auto& box : engine_testing::PageBoxes(Browser())) {
+        for (const auto& box : engine_testing::PageBoxes(browser)) {
             if (box.element == element) found.push_back(box);
         }
         return found;
@@ -240,13 +277,15 @@ protected:
         return found.empty() ? RECT{0, 0, 0, 0} : found[0].rect;
     }
 
-    static void Click(const RECT& rect) {
+    static void Click(const RECT& rect, HWND window = Window()) {
         const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-        PostMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(Window(), WM_LBUTTONUP, 0, at);
+        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(window, WM_LBUTTONUP, 0, at);
     }
 
-    static std::string Text() { return CefString(engine_testing::DisplayedText(Browser())).ToString(); }
+    static std::string Text(CefRefPtr<CefBrowser> browser = Browser()) {
+        return CefString(engine_testing::DisplayedText(browser)).ToString();
+    }
     // The window's page as it paints it.
     static std::unique_ptr<Canvas> Shot() {
         RECT client;
@@ -257,50 +296,42 @@ protected:
     }
     static DWORD At(const Canvas& canvas, LONG x, LONG y) { return canvas.At(x, y) & 0xFFFFFF; }
     static std::string Log() { return ReadWhole(g_folder + L"\\cef.log"); }
+
+    // Shows the error page in the count-down's browser and notes what its window shows:
+    // its lines, then each second's text until the page has asked its address again; the
+    // second line is clicked meanwhile.
+    static void WatchCountDown() {
+        CountDown& c = *g_countdown;
+        CefRefPtr<CefBrowser> browser = c.client->First();
+        LoopbackServer::Reply back;
+        back.body = "<title>Back online</title><p>the shop</p>";
+        c.server.Serve("/back", back);
+        std::string page = ReplaceAll(kErrorTemplate, "$errorcode$", "-105 : ERR_NAME_NOT_RESOLVED");
+        page = ReplaceAll(page, "$linesjosn$", LinesJson());
+        c.events.Clear();
+        browser->GetMainFrame()->LoadString(page, c.server.Url("/back"));
+        c.loaded = c.events.WaitFor("load-end");
+        if (c.loaded != "load-end 200 " + c.server.Url("/back")) return;
+
+        c.events.Clear();
+        c.text = Text(browser);
+        c.headings = Boxes("h3.lineitem", browser);
+        if (c.headings.size() != 3) return;
+        const HWND window = browser->GetHost()->GetWindowHandle();
+        bool clicked = false;
+        c.reloaded = WaitUntil([&] {
+            const std::string now = Text(browser);
+            const size_t at = now.find("重新进入(");
+            if (at != std::string::npos) {
+                const int s = std::atoi(now.c_str() + at + std::string("重新进入(").size());
+                if (c.seconds.empty() || c.seconds.back() != s) c.seconds.push_back(s);
+            }
+            if (!clicked) Click(c.headings[1].rect, window);
+            clicked = true;
+            return now.compare(0, 11, "Back online") == 0;
+        });
+    }
 };
-
-TEST_F(PageTest, TheErrorPageListsTheLinesCallsTheBridgeCountsDownAndReloads) {
-    LoopbackServer::Reply back;
-    back.body = "<title>Back online</title><p>the shop</p>";
-    g_server->Serve("/back", back);
-    std::string page = ReplaceAll(kErrorTemplate, "$errorcode$", "-105 : ERR_NAME_NOT_RESOLVED");
-    page = ReplaceAll(page, "$linesjosn$", LinesJson());
-    g_events.Clear();
-    Browser()->GetMainFrame()->LoadString(page, g_server->Url("/back"));
-    ASSERT_EQ("load-end 200 " + g_server->Url("/back"), g_events.WaitFor("load-end"));
-
-    g_events.Clear();
-    const std::string text = Text();
-    EXPECT_NE(std::string::npos, text.find("错误码：-105 : ERR_NAME_NOT_RESOLVED.")) << text;
-    EXPECT_NE(std::string::npos, text.find("\n线路一\n线路二[√]\n线路三\n重新进入(10秒)")) << text;
-    const auto headings = Boxes("h3.lineitem");
-    ASSERT_EQ(3u, headings.size());
-    EXPECT_TRUE(headings[1].clickable);
-    EXPECT_LT(headings[0].rect.bottom, headings[2].rect.top);
-
-    // Each second's text as the window shows it, until the page has asked its address
-    // again; the second line is clicked meanwhile.
-    std::vector<int> seconds;
-    bool clicked = false;
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::string now = Text();
-        const size_t at = now.find("重新进入(");
-        if (at != std::string::npos) {
-            const int s = std::atoi(now.c_str() + at + std::string("重新进入(").size());
-            if (seconds.empty() || seconds.back() != s) seconds.push_back(s);
-        }
-        if (!clicked) Click(headings[1].rect);
-        clicked = true;
-        return now.compare(0, 11, "Back online") == 0;
-    }));
-    ASSERT_EQ("message ChangeLine source=1", g_events.WaitFor("message"));
-    ASSERT_EQ(1u, g_client->received->GetArgumentList()->GetSize());
-    EXPECT_EQ(1, g_client->received->GetArgumentList()->GetInt(0));
-    if (!seconds.empty() && seconds.back() == 0) seconds.pop_back();  // shown for a moment, or not at all
-    EXPECT_EQ(std::vector<int>({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}), seconds);
-    EXPECT_EQ("load-end 200 " + g_server->Url("/back"), g_events.WaitFor("load-end"));
-    EXPECT_EQ("GET /back HTTP/1.1", g_server->Requests().back());
-}
 
 TEST_F(PageTest, TheDimmingScriptOverlaysThePageOnceAndHidesIt) {
     ASSERT_TRUE(Load("/dim", "<body style=\"background-color: #FFFFFF\"><p>page under the overlay</p></body>"));
@@ -789,6 +820,29 @@ TEST_F(PageTest, ABridgeCalledInALoopLeavesTheTraceBounded) {
     size_t lines = 0;
     for (size_t at = written.find(message); at != std::string::npos; at = written.find(message, at + 1)) ++lines;
     EXPECT_EQ(2u * calls, lines);
+}
+
+// Declared last: its count-down has run beside the other cases since the suite began.
+TEST_F(PageTest, TheErrorPageListsTheLinesCallsTheBridgeCountsDownAndReloads) {
+    ASSERT_NE(nullptr, g_countdown);
+    CountDown& c = *g_countdown;
+    c.watcher.join();
+    ASSERT_EQ("load-end 200 " + c.server.Url("/back"), c.loaded);
+    EXPECT_NE(std::string::npos, c.text.find("错误码：-105 : ERR_NAME_NOT_RESOLVED.")) << c.text;
+    EXPECT_NE(std::string::npos, c.text.find("\n线路一\n线路二[√]\n线路三\n重新进入(10秒)")) << c.text;
+    ASSERT_EQ(3u, c.headings.size());
+    EXPECT_TRUE(c.headings[1].clickable);
+    EXPECT_LT(c.headings[0].rect.bottom, c.headings[2].rect.top);
+
+    ASSERT_TRUE(c.reloaded);
+    ASSERT_EQ("message ChangeLine source=1", c.events.WaitFor("message"));
+    ASSERT_EQ(1u, c.client->received->GetArgumentList()->GetSize());
+    EXPECT_EQ(1, c.client->received->GetArgumentList()->GetInt(0));
+    std::vector<int> seconds = c.seconds;
+    if (!seconds.empty() && seconds.back() == 0) seconds.pop_back();  // shown for a moment, or not at all
+    EXPECT_EQ(std::vector<int>({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}), seconds);
+    EXPECT_EQ("load-end 200 " + c.server.Url("/back"), c.events.WaitFor("load-end"));
+    EXPECT_EQ("GET /back HTTP/1.1", c.server.Requests().back());
 }
 
 }  // namespace
