@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -187,10 +190,10 @@ inline void PressKey(HWND wnd, UINT key) {
     PostMessageW(wnd, WM_KEYUP, key, 0xC0000001);
 }
 
-// Sends a window an empty message every 100 ms from a thread of its own, for as long as
-// the object lives, and keeps how long the answers took: a window whose thread is stuck
-// does not answer within the bound. The bound is below every network wait the programs
-// make (5 s and more), and far above what a busy machine takes to schedule an answer.
+// Sends a window an empty message every 100 ms from a thread of its own, until it is
+// stopped, and keeps how long the answers took: a window whose thread is stuck does not
+// answer within the bound. The bound is below every network wait the programs make (5 s
+// and more), and far above what a busy machine takes to schedule an answer.
 class AnswerWatch {
 public:
     AnswerWatch(HWND wnd, DWORD boundMs = 3000) : wnd_(wnd), bound_(boundMs), thread_([this] { Run(); }) {}
@@ -198,8 +201,14 @@ public:
     AnswerWatch(const AnswerWatch&) = delete;
     AnswerWatch& operator=(const AnswerWatch&) = delete;
 
+    // The last message counted is sent after this call, at once rather than at the next
+    // tick, so the figures cover the window up to the call.
     void Stop() {
-        stop_ = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        stopping_.notify_all();
         if (thread_.joinable()) thread_.join();
     }
     unsigned Sent() const { return sent_; }
@@ -210,7 +219,7 @@ public:
 
 private:
     void Run() {
-        while (!stop_) {
+        for (bool last = false;;) {
             const ULONGLONG start = GetTickCount64();
             DWORD_PTR result = 0;
             const bool answered = SendMessageTimeoutW(wnd_, WM_NULL, 0, 0, SMTO_NORMAL, bound_, &result) != 0;
@@ -221,13 +230,18 @@ private:
                 slowest_ = took;
                 slowestAt_ = static_cast<DWORD>(start - began_);
             }
-            Sleep(100);
+            if (last) return;
+            // A message may have been under way when the stop came: one more follows it.
+            std::unique_lock<std::mutex> lock(mutex_);
+            last = stopping_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop_; });
         }
     }
 
     HWND wnd_;
     DWORD bound_;
-    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable stopping_;
+    bool stop_ = false;
     std::atomic<unsigned> sent_{0};
     std::atomic<unsigned> unanswered_{0};
     std::atomic<DWORD> slowest_{0};

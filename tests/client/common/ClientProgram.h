@@ -139,12 +139,9 @@ protected:
         watch_.reset(new ProgramDriver::AnswerWatch(main_));
     }
 
-    // The window kept answering, up to now: a message sent after this call is answered or
-    // counted before the watch stops. The figures go to the output for the record.
+    // The window kept answering, up to now: the watch's last message is sent after this
+    // call. The figures go to the output for the record.
     void ExpectAnsweredThroughout(const char* run) {
-        const unsigned before = watch_->Sent();
-        // The next one counted may have been sent before the call; the one after it was not.
-        EXPECT_TRUE(ProgramDriver::WaitUntil([&] { return watch_->Sent() >= before + 2; }, 30000));
         watch_->Stop();
         EXPECT_EQ(0u, watch_->Unanswered()) << "of " << watch_->Sent();
         std::printf("%s: %u messages sent, %u unanswered, slowest answer %lu ms (asked %lu ms after the client was up)\n",

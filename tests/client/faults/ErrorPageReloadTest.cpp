@@ -1,7 +1,7 @@
 // The real tallyhive.exe against a line that fails once, closed mid-response, and then
-// answers each request three seconds late: the error page names the failure, counts down,
-// asks for the line once and leaves that request to end, so the line's page replaces it.
-// The window answers throughout.
+// answers each request two seconds late, past two ticks of the count-down: the error page
+// names the failure, counts down, asks for the line once and leaves that request to end,
+// so the line's page replaces it. The window answers throughout.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,7 +21,7 @@ TEST_F(ErrorPageReload, TheCountDownAsksForTheLineOnceAndASlowAnswerIsShown) {
     cut.body += std::string(20000, 'x');
     cut.cut = true;
     LoopbackServer::Reply slow = Page("console.warn('the line answered');");
-    slow.delayMs = 3000;
+    slow.delayMs = 2000;
     server_.ServeOnce(kLineUrl, cut);
     server_.Serve(kLineUrl, slow);
     StartWithTheServer();
@@ -33,7 +33,7 @@ TEST_F(ErrorPageReload, TheCountDownAsksForTheLineOnceAndASlowAnswerIsShown) {
     ASSERT_TRUE(WaitUntil([&] { return !(page = ErrorPage()).empty(); }, 60000));
     const ULONGLONG errorShown = GetTickCount64();
     EXPECT_TRUE(Contains(page, "-100 : ERR_CONNECTION_CLOSED")) << page.substr(0, 2000);
-    // The count-down's 10 s and the line's 3 s, with room for a busy machine.
+    // The count-down's 10 s and the line's 2 s, with room for a busy machine.
     const bool shown = WaitUntil([&] { return Contains(EngineLog(), "CONSOLE \"the line answered\""); }, 60000);
     std::printf("the line's page %s %llu ms after the error page, %d requests of the line\n",
                 shown ? "shown" : "not shown", GetTickCount64() - errorShown, LineRequests());

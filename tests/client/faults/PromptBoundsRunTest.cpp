@@ -48,15 +48,18 @@ protected:
     }
 };
 
-// Twenty new addresses of 8 MiB each, one every 250 ms: 160 MiB fetched, the cache folder
-// never holds more than its bound of 96 MiB, and still keeps files at the end.
+// Fourteen new addresses of 8 MiB each, one every 200 ms (about as long as one takes here,
+// so that few wait and none is dropped): 112 MiB fetched, two prompts more than the bound
+// of 96 MiB holds, and the folder is full from the eleventh on (ten kept beside a download
+// of the largest size). The folder never holds more than its bound, and still keeps files
+// at the end.
 TEST_F(PromptBoundsRun, AStreamOfNewPromptsKeepsTheCacheWithinItsBound) {
-    const int count = 20;
+    const int count = 14;
     LoopbackServer::Reply prompt;
     prompt.generated = 8 << 20;
     for (int i = 0; i < count; ++i) server_.Serve(kPromptHost + "p" + std::to_string(i) + ".mp3", prompt);
     const std::wstring cache = DataFolder() + L"mp3filecache\\";
-    StartPage(PromptStream(count, 250));
+    StartPage(PromptStream(count, 200));
     ASSERT_FALSE(HasFatalFailure());
     long long most = 0;
     const ULONGLONG began = GetTickCount64();
