@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "MainFrameMessages.h"
@@ -47,21 +48,41 @@ HWND FindOwned(const wchar_t* className, HWND owner) {
     return nullptr;
 }
 
+// A case that leaves the client as it found it keeps it for the next case, which saves
+// a start; the client kept last is quit after the last case. The first case looks at the
+// window as it opens, so it has a client of its own.
 class MainWindowProgram : public testing::Test {
 protected:
     // The client is up once its window has painted the skin (the title bar in the theme
     // colour): that first paint gives the window the focus, and would close a menu opened
     // before it.
     void SetUp() override {
-        ASSERT_TRUE(program.Started());
-        main = WaitForWindow(kMainClass, program.Id());
+        program.swap(kept_);
+        if (program == nullptr) program.reset(new Process(BesideSelf(TALLYHIVE_EXE_RELATIVE), L""));
+        ASSERT_TRUE(program->Started());
+        main = WaitForWindow(kMainClass, program->Id());
         ASSERT_NE(nullptr, main);
         ASSERT_TRUE(WaitUntil([&] { return ScreenPixels(main).rgb(600, 15) == 0xFEFAE8; }));
     }
 
-    Process program{BesideSelf(TALLYHIVE_EXE_RELATIVE), L""};
+    // Hands the client on to the next case, unless this one failed.
+    void Keep() {
+        if (!HasFailure()) kept_.swap(program);
+    }
+
+    static void TearDownTestSuite() {
+        if (kept_ == nullptr) return;
+        PostMessageW(FindProcessWindow(kMainClass, kept_->Id()), WM_COMMAND, kQuitCommand, 0);
+        EXPECT_EQ(1u, kept_->Wait(60000));
+        kept_.reset();
+    }
+
+    static std::unique_ptr<Process> kept_;
+    std::unique_ptr<Process> program;
     HWND main = nullptr;
 };
+
+std::unique_ptr<Process> MainWindowProgram::kept_;
 
 TEST_F(MainWindowProgram, OpensCentredAt1200By770WithTitleShadowTrayIconAndTheSkinPainted) {
     EXPECT_EQ(1200, ClientSize(main).cx);
@@ -86,7 +107,7 @@ TEST_F(MainWindowProgram, OpensCentredAt1200By770WithTitleShadowTrayIconAndTheSk
     EXPECT_EQ(0xFEFAE8u, screen.rgb(1, 400));  // the frame round the browser
 
     PostMessageW(main, WM_COMMAND, kQuitCommand, 0);
-    EXPECT_EQ(1u, program.Wait(60000));
+    EXPECT_EQ(1u, program->Wait(60000));
     EXPECT_FALSE(TrayHoldsIcon(main));
 }
 
@@ -102,7 +123,7 @@ TEST_F(MainWindowProgram, TheTrayIconsLeftClickHidesShowsAndRestores) {
 
     DeleteFileW(ConfigPath().c_str());
     PostMessageW(main, WM_COMMAND, kQuitCommand, 0);
-    EXPECT_EQ(1u, program.Wait(60000));
+    EXPECT_EQ(1u, program->Wait(60000));
     wchar_t index[8] = {};
     GetPrivateProfileStringW(L"LINES", L"SELECT_INDEX", L"", index, 8, ConfigPath().c_str());
     EXPECT_STREQ(L"0", index);
@@ -152,8 +173,7 @@ TEST_F(MainWindowProgram, MaximiseFillsTheWorkAreaAndRestoreReturnsWithTheShadow
     EXPECT_TRUE(SameRect(before, now)) << now.left << ',' << now.top << ',' << now.right << ',' << now.bottom;
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(shadow) != FALSE; }));
 
-    PostMessageW(main, WM_COMMAND, kQuitCommand, 0);
-    EXPECT_EQ(1u, program.Wait(60000));
+    Keep();
 }
 
 // Every menu window of the process, shown.
@@ -199,7 +219,7 @@ int FirstTextDifference(const ScreenPixels& screen, const wchar_t* text) {
 }
 
 TEST_F(MainWindowProgram, TheTrayMenuHidesShowsAndQuitsThroughTheConfirmation) {
-    HWND menu = TrayMenu::Open(main, program.Id(), 0);
+    HWND menu = TrayMenu::Open(main, program->Id(), 0);
     ASSERT_NE(nullptr, menu);
     {
         // The first item offers to hide the visible window.
@@ -208,15 +228,15 @@ TEST_F(MainWindowProgram, TheTrayMenuHidesShowsAndQuitsThroughTheConfirmation) {
     }
     // A second right click while the menu is open replaces it: one stays.
     const HWND first = menu;
-    menu = TrayMenu::Open(main, program.Id(), 1);
+    menu = TrayMenu::Open(main, program->Id(), 1);
     ASSERT_NE(nullptr, menu);
     EXPECT_FALSE(IsWindow(first));
-    EXPECT_EQ(1, MenuWindowCount(program.Id()));
+    EXPECT_EQ(1, MenuWindowCount(program->Id()));
 
     ClickAt(menu, 40, kHideShowRow);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu); }));
-    menu = TrayMenu::Open(main, program.Id(), 2);
+    menu = TrayMenu::Open(main, program->Id(), 2);
     ASSERT_NE(nullptr, menu);
     {
         // Now it offers to show the hidden window.
@@ -227,18 +247,17 @@ TEST_F(MainWindowProgram, TheTrayMenuHidesShowsAndQuitsThroughTheConfirmation) {
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu); }));
 
-    menu = TrayMenu::Open(main, program.Id(), 3);
+    menu = TrayMenu::Open(main, program->Id(), 3);
     ASSERT_NE(nullptr, menu);
     ClickAt(menu, 40, kQuitRow);
-    HWND panel = WaitForWindow(kPanelClass, program.Id());
+    HWND panel = WaitForWindow(kPanelClass, program->Id());
     ASSERT_NE(nullptr, panel);
     // Cancelled, the client runs on and keeps its tray icon.
     PressKey(panel, VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(panel); }));
-    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(program->Running());
     EXPECT_TRUE(TrayHoldsIcon(main));
-    PostMessageW(main, WM_COMMAND, kQuitCommand, 0);
-    EXPECT_EQ(1u, program.Wait(60000));
+    Keep();
 }
 
 TEST_F(MainWindowProgram, TheTrayMenuOpensAboveTheCursorWhereItFitsAndAlwaysOnTheScreen) {
@@ -261,7 +280,7 @@ TEST_F(MainWindowProgram, TheTrayMenuOpensAboveTheCursorWhereItFitsAndAlwaysOnTh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
-        const HWND menu = TrayMenu::OpenAt(main, program.Id(), c.cursor,
+        const HWND menu = TrayMenu::OpenAt(main, program->Id(), c.cursor,
                                            [&](const RECT& rc) { return rc.*c.edge1 == c.at1 && rc.*c.edge2 == c.at2; });
         ASSERT_NE(nullptr, menu);
         RECT rc = {};
@@ -271,8 +290,7 @@ TEST_F(MainWindowProgram, TheTrayMenuOpensAboveTheCursorWhereItFitsAndAlwaysOnTh
         PressKey(menu, VK_ESCAPE);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(menu); }));
     }
-    PostMessageW(main, WM_COMMAND, kQuitCommand, 0);
-    EXPECT_EQ(1u, program.Wait(60000));
+    Keep();
 }
 
 // A page may hide the window (WindowVisible(0)) or the user minimise it; the question
@@ -290,7 +308,7 @@ TEST_F(MainWindowProgram, TheExitQuestionOpensOnTheScreenOverAMinimisedOrHiddenW
         ShowWindowAsync(main, c.command);
         ASSERT_TRUE(WaitUntil([&] { return c.command == SW_HIDE ? !IsWindowVisible(main) : IsIconic(main) != FALSE; }));
         PostMessageW(main, WM_CLOSE, 0, 0);
-        const HWND panel = WaitForWindow(kPanelClass, program.Id());
+        const HWND panel = WaitForWindow(kPanelClass, program->Id());
         ASSERT_NE(nullptr, panel);
         RECT rc = {};
         GetWindowRect(panel, &rc);
@@ -298,31 +316,32 @@ TEST_F(MainWindowProgram, TheExitQuestionOpensOnTheScreenOverAMinimisedOrHiddenW
         EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == panel; }));
         PressKey(panel, VK_ESCAPE);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(panel); }));
-        EXPECT_TRUE(program.Running());
+        EXPECT_TRUE(program->Running());
         ShowWindowAsync(main, SW_RESTORE);
         ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) && !IsIconic(main); }));
     }
-    PostMessageW(main, WM_COMMAND, kQuitCommand, 0);
-    EXPECT_EQ(1u, program.Wait(60000));
+    Keep();
 }
 
 TEST_F(MainWindowProgram, ACloseAsksFirstEscapeKeepsTheClientAndOkEndsIt) {
     PostMessageW(main, WM_CLOSE, 0, 0);
-    HWND panel = WaitForWindow(kPanelClass, program.Id());
+    HWND panel = WaitForWindow(kPanelClass, program->Id());
     ASSERT_NE(nullptr, panel);
     EXPECT_EQ(main, GetWindow(panel, GW_OWNER));
     PressKey(panel, VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(panel); }));
-    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(program->Running());
     EXPECT_TRUE(IsWindowVisible(main));
 
     PostMessageW(main, WM_CLOSE, 0, 0);
-    panel = WaitForWindow(kPanelClass, program.Id());
+    panel = WaitForWindow(kPanelClass, program->Id());
     ASSERT_NE(nullptr, panel);
-    // Clicked where the user sees it: the button is placed when the panel first paints.
+    // Clicked where the user sees it: the button is placed when the panel first paints (an
+    // earlier panel may still show there before then).
     ASSERT_TRUE(WaitUntil([&] { return ScreenPixels(panel).rgb(134, 209) != 0xFFFFFF; }));
+    WaitUntil([&] { return Painted(panel); });
     EXPECT_TRUE(ClickUntilGone(panel, 134, 209));  // "btn_ok": 140 x 38 at 64 in the row below the 190-high question
-    EXPECT_EQ(1u, program.Wait(60000));
+    EXPECT_EQ(1u, program->Wait(60000));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,14 +21,71 @@
 namespace {
 
 std::vector<std::string> g_lines;
+// The late endpoint's check logs on a thread of its own, into lines of its own.
+std::atomic<DWORD> g_lateThread{0};
+std::vector<std::string> g_lateLines;
 
 void CollectSink(int, const char*, int, const char* format, va_list args) {
     char text[1024];
     vsnprintf(text, sizeof(text), format, args);
-    g_lines.push_back(text);
+    (GetCurrentThreadId() == g_lateThread ? g_lateLines : g_lines).push_back(text);
 }
 
 const char kEndpointPath[] = "http://" TALLYHIVE_UPDATE_HOST "/UpdateVersion/index";
+
+bool Chosen(const char* suite, const char* name) {
+    const testing::UnitTest& all = *testing::UnitTest::GetInstance();
+    for (int i = 0; i < all.total_test_suite_count(); ++i) {
+        const testing::TestSuite& tests = *all.GetTestSuite(i);
+        for (int j = 0; std::strcmp(tests.name(), suite) == 0 && j < tests.total_test_count(); ++j) {
+            if (std::strcmp(tests.GetTestInfo(j)->name(), name) == 0) return tests.GetTestInfo(j)->should_run();
+        }
+    }
+    return false;
+}
+
+// An endpoint that keeps the client waiting past the 5 s the check allows. Its check is
+// made on a thread of its own, from before the first case, so that the wait passes beside
+// the cases that run before the one that looks at what it gave.
+class LateEndpoint : public testing::Environment {
+public:
+    void SetUp() override {
+        if (!Chosen("UpdateCheckTest", "EachUnusableReplyLogsItsReason")) return;
+        g_logSink = CollectSink;
+        LoopbackServer::Reply late;
+        late.never = true;
+        server_.reset(new LoopbackServer);
+        server_->Serve(kEndpointPath, late);
+        _putenv(("http_proxy=http://127.0.0.1:" + std::to_string(server_->Port())).c_str());
+        thread_ = std::thread([this] {
+            g_lateThread = GetCurrentThreadId();
+            offered = CheckForUpdate(offer);
+            g_lateThread = 0;
+            done_ = true;
+        });
+        // Once the endpoint holds the request, the cases may point the proxy elsewhere.
+        while (!done_ && server_->Requests().empty()) Sleep(5);
+    }
+    void TearDown() override {
+        Wait();
+        server_.reset();
+    }
+
+    // Until the check has given up.
+    void Wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    bool offered = true;
+    UpdateOffer offer;
+
+private:
+    std::unique_ptr<LoopbackServer> server_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+LateEndpoint* const g_late = static_cast<LateEndpoint*>(testing::AddGlobalTestEnvironment(new LateEndpoint));
 
 class UpdateCheckTest : public ::testing::Test {
 protected:
@@ -39,7 +98,6 @@ protected:
         file = std::string(getenv("TEMP")) + "\\update-test.exe";
         DeleteFileA(file.c_str());
     }
-    void TearDown() override { g_logSink = LogStderrSink; }
 
     void Answer(int status, const std::string& body) {
         LoopbackServer::Reply reply;
@@ -115,14 +173,10 @@ TEST_F(UpdateCheckTest, EachUnusableReplyLogsItsReason) {
         EXPECT_FALSE(CheckForUpdate(offer)) << c.body.substr(0, 80);
         EXPECT_EQ(std::vector<std::string>{c.line}, g_lines) << c.body.substr(0, 80);
     }
-    // An endpoint that keeps the client waiting past the 5 s the check allows.
-    LoopbackServer::Reply late;
-    late.never = true;
-    server.Serve(kEndpointPath, late);
-    g_lines.clear();
-    UpdateOffer offer;
-    EXPECT_FALSE(CheckForUpdate(offer));
-    EXPECT_EQ(std::vector<std::string>{failed}, g_lines);
+    // The endpoint that never answers, asked before the first case.
+    g_late->Wait();
+    EXPECT_FALSE(g_late->offered);
+    EXPECT_EQ(std::vector<std::string>{failed}, g_lateLines);
 }
 
 TEST_F(UpdateCheckTest, DownloadWritesTheFileAndReportsProgress) {

@@ -1,5 +1,6 @@
 // The main window in this process: what pages ask of it arrives from another thread, as
 // the engine's thread calls it, and takes effect on the window's thread.
+#include <memory>
 #include <thread>
 
 #include "AppPaths.h"
@@ -12,12 +13,58 @@ using namespace HiveUI;
 
 namespace {
 
+// The loading animation's time-out (3 s) passes beside the other cases: a frame of its own
+// opens before the first case and notes when its animation stopped.
+class LoadingFrame : public CMainFrame {
+public:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_DESTROY) gif = nullptr;
+        const LRESULT result = CMainFrame::HandleMessage(msg, wParam, lParam);
+        if (gif != nullptr && stoppedAt == 0 && !gif->IsPlaying()) stoppedAt = GetTickCount64();
+        return result;
+    }
+
+    CGifAnimUI* gif = nullptr;
+    ULONGLONG beforeCreate = 0;
+    bool playingAtStart = false;
+    ULONGLONG stoppedAt = 0;
+};
+
+class LoadingEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        UseClientSkin();
+        g_themeColor = 0xFFFEFAE8;
+        frame.reset(new LoadingFrame);
+        frame->beforeCreate = GetTickCount64();
+        if (frame->Create(nullptr, L"tallyhive", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0) == nullptr) return;
+        if (CControlUI* gif = frame->GetPaintManager().FindControl(L"loadgif")) {
+            frame->gif = static_cast<CGifAnimUI*>(gif->GetInterface(L"GifAnim"));
+        }
+        frame->playingAtStart = frame->gif != nullptr && frame->gif->IsPlaying();
+        // The rest of the window's start sets the timer: run now, not in whichever case
+        // pumps messages first.
+        MSG msg;
+        PumpUntil([&] {
+            return !PeekMessageW(&msg, frame->GetHWND(), WM_AFTER_FIRST_FRAME, WM_AFTER_FIRST_FRAME, PM_NOREMOVE);
+        });
+    }
+    void TearDown() override {
+        if (frame->GetHWND() != nullptr) frame->FinishRun();
+        frame.reset();
+    }
+
+    std::unique_ptr<LoadingFrame> frame;
+};
+
+LoadingEnvironment* const g_loading =
+    static_cast<LoadingEnvironment*>(testing::AddGlobalTestEnvironment(new LoadingEnvironment));
+
 class MainFrameTest : public testing::Test {
 protected:
     void SetUp() override {
         UseClientSkin();
         g_themeColor = 0xFFFEFAE8;
-        beforeCreate = GetTickCount64();
         ASSERT_NE(nullptr, frame.Create(nullptr, L"tallyhive", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0));
         wnd = frame.GetHWND();
     }
@@ -35,7 +82,6 @@ protected:
 
     CMainFrame frame;
     HWND wnd = nullptr;
-    ULONGLONG beforeCreate = 0;
 };
 
 TEST_F(MainFrameTest, OpensAt1200By770WithTheSkinsFrameAndTheme) {
@@ -48,16 +94,6 @@ TEST_F(MainFrameTest, OpensAt1200By770WithTheSkinsFrameAndTheme) {
     const RECT inset = static_cast<CContainerUI*>(Find(L"BrowserLayoutInset"))->GetInset();
     EXPECT_EQ(2, inset.left);
     EXPECT_EQ(2, inset.bottom);
-}
-
-TEST_F(MainFrameTest, TheLoadingAnimationPlaysUntilTheLoadingTimeOut) {
-    auto* gif = static_cast<CGifAnimUI*>(Find(L"loadgif")->GetInterface(L"GifAnim"));
-    ASSERT_NE(nullptr, gif);
-    EXPECT_TRUE(gif->IsPlaying());
-    ASSERT_TRUE(PumpUntil([&] { return !gif->IsPlaying(); }));
-    // Timer 103: 3 s after InitWindow, which ran after beforeCreate (what InitWindow does
-    // after setting the timer may take a while on a loaded machine).
-    EXPECT_GE(GetTickCount64() - beforeCreate, 3000u);
 }
 
 TEST_F(MainFrameTest, ACallFromAnotherThreadWaitsForTheWindowsThread) {
@@ -142,6 +178,18 @@ TEST_F(MainFrameTest, MenuCommand999AsksBeforeClosingEscapeKeepsTheWindowAndOkEn
     while (!quitting && PeekMessageW(&quit, nullptr, 0, 0, PM_REMOVE)) quitting = quit.message == WM_QUIT;
     ASSERT_TRUE(quitting);
     EXPECT_EQ(1u, quit.wParam);
+}
+
+// Last of the window's cases: the others ran while its time-out passed.
+TEST_F(MainFrameTest, TheLoadingAnimationPlaysUntilTheLoadingTimeOut) {
+    LoadingFrame& loading = *g_loading->frame;
+    ASSERT_NE(nullptr, loading.GetHWND());
+    ASSERT_NE(nullptr, loading.gif);
+    EXPECT_TRUE(loading.playingAtStart);
+    ASSERT_TRUE(PumpUntil([&] { return loading.stoppedAt != 0; }));
+    // Timer 103: 3 s after InitWindow, which ran after beforeCreate (what InitWindow does
+    // after setting the timer may take a while on a loaded machine).
+    EXPECT_GE(loading.stoppedAt - loading.beforeCreate, 3000u);
 }
 
 }  // namespace
