@@ -50,6 +50,22 @@
 # anything it leaves running is found.
 set -euo pipefail
 
+# Debian's python3, which setup.sh installs: a version manager's stand-in first in PATH
+# may take a tenth of a second at every start.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+
+# The processes the scripts leave to whoever adopts orphans (Wine's services) are this
+# test's to reap, at once, as a desktop's init does: the init of a test machine may let
+# them lie as zombies for a second, and Wine's server, as it ends, waits for every
+# program it knew until it is gone.
+if [ -z "${SCRIPT_TEST_REAPS:-}" ]; then
+  SCRIPT_TEST_REAPS=1 exec "$python" -c 'import ctypes, os, sys
+ctypes.CDLL(None).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+os.execv("/bin/bash", ["bash"] + sys.argv[1:])' "$0" "$@"
+fi
+unset SCRIPT_TEST_REAPS
+
 case=$1 build=$2 deps=$3
 top=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d /tmp/tallyhive-script-test.XXXXXX)
@@ -82,7 +98,7 @@ fail() {
 # start SCRIPT [ARGS...]: in a session of its own, whose id is the script's pid, and with
 # Ctrl-C heard as from a terminal (a command put in the background ignores it).
 start() {
-  env "$mark" python3 -c 'import os, signal, sys
+  env "$mark" "$python" -c 'import os, signal, sys
 signal.signal(signal.SIGINT, signal.SIG_DFL)
 os.setsid()
 os.execv(sys.argv[1], sys.argv[1:])' "$@" >"$tmp/out" 2>"$tmp/err" &
@@ -93,7 +109,7 @@ ended() { ! wine_running "$pid"; }
 
 # finish TENTHS: the script's exit status, once it has ended.
 finish() {
-  wine_until "$1" ended || fail "the script did not end"
+  wine_gone "$pid" "$1" || fail "the script did not end"
   status=0
   wait "$pid" || status=$?
 }
@@ -104,7 +120,7 @@ finish() {
 start_in_terminal() {
   : >"$tmp/out"
   : >"$tmp/err"
-  env "$mark" python3 "$top/tests/scripted/terminal.py" "$tmp/out" "$@" &
+  env "$mark" "$python" "$top/tests/scripted/terminal.py" "$tmp/out" "$@" &
   pid=$!
 }
 
@@ -293,7 +309,7 @@ run_two_copies() {
   start_in_terminal "$top/scripts/run.sh"
   first=$pid
   wine_until 2400 page_shown "$DISPLAY" || fail "the first client did not show the demo shop's page"
-  env "$mark" python3 "$top/tests/scripted/terminal.py" "$tmp/out2" "$top/scripts/run.sh" &
+  env "$mark" "$python" "$top/tests/scripted/terminal.py" "$tmp/out2" "$top/scripts/run.sh" &
   second=$!
   # The second client ends the first as it starts.
   finish 2400
@@ -369,7 +385,7 @@ interrupt_at_display() {
     case "$script" in run.sh | try-uninstall.sh) env=(env) ;; *) env=(env -u WINEPREFIX HOME="$tmp/home") ;; esac
     env+=(work="$tmp/users-work-$i" PATH="$tmp/bin-$i:$PATH")
     # shellcheck disable=SC2086  # separate arguments
-    env "$mark" python3 "$top/tests/scripted/terminal.py" "$tmp/out-$i" "${env[@]}" "$top/scripts/$script" $args &
+    env "$mark" "$python" "$top/tests/scripted/terminal.py" "$tmp/out-$i" "${env[@]}" "$top/scripts/$script" $args &
     pids[i]=$!
   done
   wine_until 600 eval '[ -e "$tmp/users-program" ]' || fail "the user's program did not start"
@@ -408,7 +424,7 @@ interrupt_again() {
   : >"$tmp/err"
   for i in 0 1; do
     : >"$tmp/out-$i"
-    env "$mark" python3 "$top/tests/scripted/terminal.py" "$tmp/out-$i" "$top/scripts/${names[$i]}" &
+    env "$mark" "$python" "$top/tests/scripted/terminal.py" "$tmp/out-$i" "$top/scripts/${names[$i]}" &
     pids[i]=$!
   done
   # Each one gets Ctrl-C once it has reached its line and its work folder is seen, then
