@@ -114,7 +114,9 @@ int WatchResizes(HWND main, DWORD seconds, int wanted = 0) {
         return now < end || (changes < wanted && now < end + 120000);
     };
     while (watching() && IsWindow(main)) {
-        Sleep(250);
+        // The last look falls on the end, not up to a look's span past it.
+        const ULONGLONG tick = GetTickCount64();
+        Sleep(tick < end ? static_cast<DWORD>(std::min<ULONGLONG>(250, end - tick)) : 250);
         const LONG now = ClientSize(main).cx;
         changes += now != width;
         width = now;
