@@ -291,8 +291,10 @@ wine_prefix_processes() {
 # wine_program_path PID: the path of the Windows program that process PID runs, in lower
 # case, or nothing for a process that is none (Wine shows the program's command line).
 wine_program_path() {
-  local command
-  command=$(tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline" | tr '[:upper:]' '[:lower:]')
+  local args command IFS=' '
+  { mapfile -d '' args <"/proc/$1/cmdline"; } 2>/dev/null || return 0
+  command=${args[*]}
+  command=${command,,}
   [[ $command =~ ^(\"([^\"]*\.exe)\"|([^\ \"]*\.exe))(\ |$) ]] && echo "${BASH_REMATCH[2]}${BASH_REMATCH[3]}"
 }
 
@@ -323,10 +325,17 @@ wine_prefix_shared() {
   return 1
 }
 
+# wine_comm PID: the name of the process's program, as the kernel keeps it.
+wine_comm() {
+  local comm=""
+  { read -r comm <"/proc/$1/comm"; } 2>/dev/null
+  echo "$comm"
+}
+
 # wine_process PID: true when PID is one of Wine's, its server or a Windows program; a
 # shell of ours that has the prefix in its environment is none.
 wine_process() {
-  [[ $(cat "/proc/$1/comm" 2>/dev/null) == wineserver* ]] || [ -n "$(wine_program_path "$1")" ]
+  [[ $(wine_comm "$1") == wineserver* ]] || [ -n "$(wine_program_path "$1")" ]
 }
 
 # The Windows programs running on the prefix, one pid a line.
@@ -354,7 +363,7 @@ wine_prefix_ours() {
   local pid script server=""
   while read -r pid script; do
     if [ -n "$script" ] && { [ "$script" = $$ ] || ! wine_running "$script"; }; then
-      [[ $(cat "/proc/$pid/comm" 2>/dev/null) != wineserver* ]] || server=1
+      [[ $(wine_comm "$pid") != wineserver* ]] || server=1
     elif wine_process "$pid"; then
       return 1
     fi
