@@ -7,7 +7,8 @@
 #                   started and exits with status 130
 #   soak_held       a short soak holds: 6 s after 3 s of warm-up, long enough for the
 #                   page's reload and each of its calls many times over; what this shows
-#                   is the script's verdict (the long soak is what finds slow leaks)
+#                   is the script's verdict (the long soak is what finds slow leaks);
+#                   soak_interrupt and x_root run beside it, in the suite as part of it
 #   soak_interrupt  the same soak, but for its warm-up, which it does not need, interrupted
 #                   part-way through its run by Ctrl-C in its terminal, fails
 #   x_root          x-root.sh finds the client's main window, settings window and exit
@@ -79,6 +80,7 @@ marked() { grep -lxz "$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || t
 cleanup() {
   set +e
   local left
+  [ -n "${beside_pid:-}" ] && kill "$beside_pid" 2>/dev/null && wait "$beside_pid"
   left=$(marked)
   [ -n "$left" ] && kill -9 $left 2>/dev/null
   wineserver -k >/dev/null 2>&1
@@ -93,6 +95,29 @@ fail() {
   echo "--- the script's output:"
   cat "$tmp"/out* "$tmp/err"
   exit 1
+}
+
+# beside CASE...: runs the cases one after the other, each as a test of its own, while
+# this one goes on; beside_passed waits for them and fails with what they printed when
+# one of them failed. The clean-up ends them, each with its own clean-up.
+beside() {
+  (
+    trap 'kill "$child" 2>/dev/null; wait "$child"; exit 1' TERM
+    for other in "$@"; do
+      bash "$0" "$other" "$build" "$deps" &
+      child=$!
+      wait "$child" || exit 1
+    done
+  ) >"$tmp/beside" 2>&1 &
+  beside_pid=$!
+}
+
+beside_passed() {
+  local passed=0
+  wait "$beside_pid" || passed=$?
+  beside_pid=""
+  [ "$passed" = 0 ] || fail "beside it: $(cat "$tmp/beside")"
+  cat "$tmp/beside"
 }
 
 # start SCRIPT [ARGS...]: in a session of its own, whose id is the script's pid, and with
@@ -486,8 +511,13 @@ case "$case" in
     [ "$case" = soak_held ] || TALLYHIVE_SOAK_WARMUP=0
     if [ "$case" = soak_held ]; then
       start "$top/scripts/soak.sh"
+      # Its warm-up and run are waits of the soak's own: the interrupted soak and
+      # x-root.sh run beside them, one after the other.
+      wine_until 2400 eval 'grep -q "^soak: warming up" "$tmp/out" || ended' || true
+      beside soak_interrupt x_root
       finish 3000
       [ "$status" = 0 ] && grep -qx 'soak.sh: the run held' "$tmp/out" || fail "the soak did not hold"
+      beside_passed
     else
       start_in_terminal "$top/scripts/soak.sh"
       wine_until 2400 grep -q '^soak: running for' "$tmp/out" || fail "the soak did not start its run"
