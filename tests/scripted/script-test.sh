@@ -387,6 +387,8 @@ users_program() {
   . "$top/scripts/xvfb.sh"
   start_xvfb "$tmp/xvfb.log" || fail "the user's display did not start"
   env "$mark" setsid wine "$build/tests/tallyhive_slot_keeper.exe" "Z:${tmp//\//\\}\\users-program" </dev/null >/dev/null 2>&1 &
+  # Killed at the end with the prefix's server: no job of this shell's to report.
+  disown
   unset DISPLAY
 }
 
@@ -431,7 +433,7 @@ interrupt_at_display() {
     [ "$log" = /dev/null ] || [ ! -e "$(dirname "$log")" ] || fail "$script left its work folder $(dirname "$log")"
   done
   wine_prefix_runs tallyhive_slot_keeper.exe || fail "a script ended the program on the user's own prefix"
-  wineserver -k
+  wine_end_server "$WINEPREFIX"
 }
 
 # The work folder of the scratch script running (see wine_scratch): its display's log is
