@@ -58,9 +58,10 @@ fi
 # calls for a configure: -D settings, another dependency prefix or a change of what it
 # holds, and a folder that appears with a CMakeLists.txt of its own (a new area of code or
 # tests). Otherwise the configure is skipped: it takes seconds under load, and every
-# run.sh and try-uninstall.sh builds here, taking turns.
-configured=$({ echo "$prefix"; ls "$prefix/lib" 2>/dev/null
-  find "$top" \( -name CMakeFiles -o -name .git \) -prune -o -name CMakeLists.txt -print | sort; } | md5sum)
+# run.sh and try-uninstall.sh builds here, taking turns. The lists are sorted alike in
+# every locale: the scripts that run Wine build in Chinese, test.sh in the user's.
+configured=$({ echo "$prefix"; LC_ALL=C ls "$prefix/lib" 2>/dev/null
+  find "$top" \( -name CMakeFiles -o -name .git \) -prune -o -name CMakeLists.txt -print | LC_ALL=C sort; } | md5sum)
 if [ ${#settings[@]} -gt 0 ] || [ ! -f "$build/build.ninja" ] || [ "$(cat "$build/.configured" 2>/dev/null)" != "$configured" ]; then
   cmake -G Ninja -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
     -DTALLYHIVE_DEPS_PREFIX="$prefix" "${settings[@]}" >/dev/null

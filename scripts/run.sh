@@ -40,6 +40,18 @@ fi
 wine_poke=$build/tests/scripted/window_poke.exe
 wine_session run tallyhive.exe "$own_prefix"
 
+# The data folder, asked of Wine while the demo and the client start; report reads it.
+# Ctrl-C does not cut it short: the report of an interrupted run names the folder too.
+data_folder() {
+  local appdata data
+  trap '' INT
+  appdata=$(wine_apart wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+  data=$(wine_apart winepath -u "$appdata\\tallyhive" 2>/dev/null)
+  echo "${data/\/dosdevices\/c:\//\/drive_c\/}"
+}
+data=""
+exec {data_lookup}< <(data_folder)
+
 if [ -n "$demo" ]; then
   # The exit trap removes it.
   wine_work=$(mktemp -d /tmp/tallyhive-run.XXXXXX)
@@ -48,11 +60,8 @@ if [ -n "$demo" ]; then
   echo "run: the demo shop answers for every host on 127.0.0.1:$demo_port (--no-demo: the real hosts)" >&2
 fi
 
-appdata=$(wine_apart wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
-data=$(wine_apart winepath -u "$appdata\\tallyhive" 2>/dev/null)
-data=${data/\/dosdevices\/c:\//\/drive_c\/}
-
 report() {
+  [ -n "$data" ] || read -r -u "$data_lookup" data || true
   case "$wine_status" in
     1) echo "run: tallyhive ended normally" >&2 ;;
     # A copy started on the same prefix ends the running one as it starts, with exit code 0.

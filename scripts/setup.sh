@@ -221,7 +221,11 @@ ensure_pugixml() {
 # backports suite's is registered in front of it, and a small shim preloaded into every
 # 32-bit process (scripts/i386-shim) keeps Wine's address-space reservation cheap.
 runs_32bit_natively() {
-  python3 - <<'PY'
+  # Debian's python3, installed above: a version manager's stand-in first in PATH may
+  # take a tenth of a second to start, and every script that runs Wine comes here.
+  local python=/usr/bin/python3
+  [ -x "$python" ] || python=python3
+  "$python" - <<'PY'
 import ctypes, mmap, sys
 try:
     # lar of the 32-bit user code selector 0x23 sets ZF when the descriptor exists.

@@ -89,12 +89,18 @@ wine_make() {
 # server to go: it writes the registry files as it ends, which would be left of a folder
 # removed before. A program that was starting as the server ended (one of Wine's
 # services, started by a program killed as it started) starts a server anew: it is
-# ended in the same way.
+# ended in the same way. The programs are killed first: the server would give each half
+# a second to end, and one of Wine's device services never does. The server's end is
+# waited for with -w, which sees it at once, where -k looks ever more seldom.
 wine_end_server() {
-  local _
+  local _ pid killer
   for _ in 1 2 3 4 5; do
-    WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
+    for pid in $(WINEPREFIX=$1 wine_prefix_programs); do kill -KILL "$pid" 2>/dev/null || true; done
+    WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 &
+    killer=$!
     WINEPREFIX=$1 timeout 20 wineserver -w >/dev/null 2>&1 || true
+    kill "$killer" 2>/dev/null || true
+    wait "$killer" 2>/dev/null || true
     WINEPREFIX=$1 wine_prefix_wine_runs || return 0
     sleep 0.1
   done
@@ -164,20 +170,34 @@ wine_wait() {
   wine_program_pid=""
 }
 
-# A process that has ended but was not waited for yet is not running.
+# A process that has ended but was not waited for yet is not running. Read without a
+# process of its own: the waits below look often.
 wine_running() {
-  local state
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) && [ -n "$state" ] && [ "$state" != Z ]
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  stat=${stat##*) }
+  [ -n "$stat" ] && [ "${stat%% *}" != Z ]
 }
 
 # wine_await PID TENTHS: true once PID has ended, false when the bound (tenths of a
-# second) passed or a second signal asked to hurry.
+# second) passed or a second signal asked to hurry. A process told to end goes within
+# moments: it is looked at every fiftieth of a second.
 wine_await() {
   local _
-  for _ in $(seq "$2"); do
+  for _ in $(seq $(($2 * 5))); do
     wine_running "$1" || return 0
     [ -n "${wine_hurry:-}" ] && return 1
-    sleep 0.1
+    sleep 0.02
+  done
+  ! wine_running "$1"
+}
+
+# wine_gone PID TENTHS: wine_await without the hurry, for the clean-up, which finishes.
+wine_gone() {
+  local _
+  for _ in $(seq $(($2 * 5))); do
+    wine_running "$1" || return 0
+    sleep 0.02
   done
   ! wine_running "$1"
 }
@@ -271,8 +291,10 @@ wine_prefix_processes() {
 # wine_program_path PID: the path of the Windows program that process PID runs, in lower
 # case, or nothing for a process that is none (Wine shows the program's command line).
 wine_program_path() {
-  local command
-  command=$(tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline" | tr '[:upper:]' '[:lower:]')
+  local args command IFS=' '
+  { mapfile -d '' args <"/proc/$1/cmdline"; } 2>/dev/null || return 0
+  command=${args[*]}
+  command=${command,,}
   [[ $command =~ ^(\"([^\"]*\.exe)\"|([^\ \"]*\.exe))(\ |$) ]] && echo "${BASH_REMATCH[2]}${BASH_REMATCH[3]}"
 }
 
@@ -303,10 +325,25 @@ wine_prefix_shared() {
   return 1
 }
 
+# wine_comm PID: the name of the process's program, as the kernel keeps it.
+wine_comm() {
+  local comm=""
+  { read -r comm <"/proc/$1/comm"; } 2>/dev/null
+  echo "$comm"
+}
+
 # wine_process PID: true when PID is one of Wine's, its server or a Windows program; a
 # shell of ours that has the prefix in its environment is none.
 wine_process() {
-  [[ $(cat "/proc/$1/comm" 2>/dev/null) == wineserver* ]] || [ -n "$(wine_program_path "$1")" ]
+  [[ $(wine_comm "$1") == wineserver* ]] || [ -n "$(wine_program_path "$1")" ]
+}
+
+# The Windows programs running on the prefix, one pid a line.
+wine_prefix_programs() {
+  local pid _
+  while read -r pid _; do
+    [ -z "$(wine_program_path "$pid")" ] || echo "$pid"
+  done < <(wine_prefix_processes)
 }
 
 # True while a Wine process runs on the prefix.
@@ -326,7 +363,7 @@ wine_prefix_ours() {
   local pid script server=""
   while read -r pid script; do
     if [ -n "$script" ] && { [ "$script" = $$ ] || ! wine_running "$script"; }; then
-      [[ $(cat "/proc/$pid/comm" 2>/dev/null) != wineserver* ]] || server=1
+      [[ $(wine_comm "$pid") != wineserver* ]] || server=1
     elif wine_process "$pid"; then
       return 1
     fi
@@ -364,8 +401,8 @@ wine_exit_steps() {
   declare -F script_cleanup >/dev/null && script_cleanup
   wine_unmake
   local pid
-  for pid in "${wine_background_pids[@]}"; do kill "$pid" 2>/dev/null && wine_until 50 wine_ended "$pid"; done
-  [ -n "$wine_program_pid" ] && kill -KILL "$wine_program_pid" 2>/dev/null && wine_until 50 wine_ended "$wine_program_pid"
+  for pid in "${wine_background_pids[@]}"; do kill "$pid" 2>/dev/null && wine_gone "$pid" 50; done
+  [ -n "$wine_program_pid" ] && kill -KILL "$wine_program_pid" 2>/dev/null && wine_gone "$wine_program_pid" 50
   if [ -z "$wine_prefix" ]; then
     :
   elif WINEPREFIX=$wine_prefix wine_prefix_shared; then
@@ -375,7 +412,7 @@ wine_exit_steps() {
   else
     WINEPREFIX=$wine_prefix timeout 20 wineserver -w >/dev/null 2>&1
   fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wine_until 50 wine_ended "$xvfb_pid"
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wine_gone "$xvfb_pid" 50
   [ -n "$wine_work" ] && rm -rf "$wine_work"
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What the screen of a plain X display shows (the suite runs it as scripts_x_root): on an
-# Xvfb of its own, without a compositing manager, it reads the root window back in one
+# What the screen of a plain X display shows (the suite runs it in scripts_soak_held): on
+# an Xvfb of its own, without a compositing manager, it reads the root window back in one
 # read, as a VNC server or a screen shot of the display does.
 #   x-root.sh [-h | --help]
 # What it reads:

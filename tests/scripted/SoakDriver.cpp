@@ -104,8 +104,9 @@ bool Held(const char* name, long long start, long long end, long long bound) {
 
 // Counts the size changes the page asked for while waiting out the run, and past its end
 // until `wanted` were seen (two minutes at most): a loaded machine slows the page, which
-// still asks for every one of them.
-int WatchResizes(HWND main, DWORD seconds, int wanted = 0) {
+// still asks for every one of them. A client that ends (asked to, say) ends the watch at
+// once.
+int WatchResizes(const Process& program, HWND main, DWORD seconds, int wanted = 0) {
     int changes = 0;
     LONG width = ClientSize(main).cx;
     const ULONGLONG end = GetTickCount64() + seconds * 1000ULL;
@@ -114,7 +115,9 @@ int WatchResizes(HWND main, DWORD seconds, int wanted = 0) {
         return now < end || (changes < wanted && now < end + 120000);
     };
     while (watching() && IsWindow(main)) {
-        Sleep(250);
+        // The last look falls on the end, not up to a look's span past it.
+        const ULONGLONG tick = GetTickCount64();
+        WaitForSingleObject(program.Handle(), tick < end ? static_cast<DWORD>(std::min<ULONGLONG>(250, end - tick)) : 250);
         const LONG now = ClientSize(main).cx;
         changes += now != width;
         width = now;
@@ -166,13 +169,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("soak: warming up for %lu s\n", warmup);
-    const int warmResizes = WatchResizes(main, warmup);
+    const int warmResizes = WatchResizes(program, main, warmup);
     const TProcessResources start = SettledFigures(program);
     std::printf("soak: after start: %s\nsoak: running for %lu s\n", start.Describe().c_str(), seconds);
     // The page must really have driven the window all along: it asks for a resize every
     // half second, and a quarter of them must be seen.
     const int wanted = static_cast<int>(seconds) / 2;
-    const int resizes = WatchResizes(main, seconds, wanted);
+    const int resizes = WatchResizes(program, main, seconds, wanted);
     if (!program.Running()) {
         std::fprintf(stderr, "soak: the client ended during the run (exit code %lu)\n", program.Wait(0));
         return 1;

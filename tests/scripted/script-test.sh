@@ -7,7 +7,8 @@
 #                   started and exits with status 130
 #   soak_held       a short soak holds: 6 s after 3 s of warm-up, long enough for the
 #                   page's reload and each of its calls many times over; what this shows
-#                   is the script's verdict (the long soak is what finds slow leaks)
+#                   is the script's verdict (the long soak is what finds slow leaks);
+#                   soak_interrupt and x_root run beside it, in the suite as part of it
 #   soak_interrupt  the same soak, but for its warm-up, which it does not need, interrupted
 #                   part-way through its run by Ctrl-C in its terminal, fails
 #   x_root          x-root.sh finds the client's main window, settings window and exit
@@ -50,6 +51,22 @@
 # anything it leaves running is found.
 set -euo pipefail
 
+# Debian's python3, which setup.sh installs: a version manager's stand-in first in PATH
+# may take a tenth of a second at every start.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+
+# The processes the scripts leave to whoever adopts orphans (Wine's services) are this
+# test's to reap, at once, as a desktop's init does: the init of a test machine may let
+# them lie as zombies for a second, and Wine's server, as it ends, waits for every
+# program it knew until it is gone.
+if [ -z "${SCRIPT_TEST_REAPS:-}" ]; then
+  SCRIPT_TEST_REAPS=1 exec "$python" -c 'import ctypes, os, sys
+ctypes.CDLL(None).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+os.execv("/bin/bash", ["bash"] + sys.argv[1:])' "$0" "$@"
+fi
+unset SCRIPT_TEST_REAPS
+
 case=$1 build=$2 deps=$3
 top=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d /tmp/tallyhive-script-test.XXXXXX)
@@ -63,6 +80,7 @@ marked() { grep -lxz "$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || t
 cleanup() {
   set +e
   local left
+  [ -n "${beside_pid:-}" ] && kill "$beside_pid" 2>/dev/null && wait "$beside_pid"
   left=$(marked)
   [ -n "$left" ] && kill -9 $left 2>/dev/null
   wineserver -k >/dev/null 2>&1
@@ -79,10 +97,33 @@ fail() {
   exit 1
 }
 
+# beside CASE...: runs the cases one after the other, each as a test of its own, while
+# this one goes on; beside_passed waits for them and fails with what they printed when
+# one of them failed. The clean-up ends them, each with its own clean-up.
+beside() {
+  (
+    trap 'kill "$child" 2>/dev/null; wait "$child"; exit 1' TERM
+    for other in "$@"; do
+      bash "$0" "$other" "$build" "$deps" &
+      child=$!
+      wait "$child" || exit 1
+    done
+  ) >"$tmp/beside" 2>&1 &
+  beside_pid=$!
+}
+
+beside_passed() {
+  local passed=0
+  wait "$beside_pid" || passed=$?
+  beside_pid=""
+  [ "$passed" = 0 ] || fail "beside it: $(cat "$tmp/beside")"
+  cat "$tmp/beside"
+}
+
 # start SCRIPT [ARGS...]: in a session of its own, whose id is the script's pid, and with
 # Ctrl-C heard as from a terminal (a command put in the background ignores it).
 start() {
-  env "$mark" python3 -c 'import os, signal, sys
+  env "$mark" "$python" -c 'import os, signal, sys
 signal.signal(signal.SIGINT, signal.SIG_DFL)
 os.setsid()
 os.execv(sys.argv[1], sys.argv[1:])' "$@" >"$tmp/out" 2>"$tmp/err" &
@@ -93,7 +134,7 @@ ended() { ! wine_running "$pid"; }
 
 # finish TENTHS: the script's exit status, once it has ended.
 finish() {
-  wine_until "$1" ended || fail "the script did not end"
+  wine_gone "$pid" "$1" || fail "the script did not end"
   status=0
   wait "$pid" || status=$?
 }
@@ -104,7 +145,7 @@ finish() {
 start_in_terminal() {
   : >"$tmp/out"
   : >"$tmp/err"
-  env "$mark" python3 "$top/tests/scripted/terminal.py" "$tmp/out" "$@" &
+  env "$mark" "$python" "$top/tests/scripted/terminal.py" "$tmp/out" "$@" &
   pid=$!
 }
 
@@ -293,7 +334,7 @@ run_two_copies() {
   start_in_terminal "$top/scripts/run.sh"
   first=$pid
   wine_until 2400 page_shown "$DISPLAY" || fail "the first client did not show the demo shop's page"
-  env "$mark" python3 "$top/tests/scripted/terminal.py" "$tmp/out2" "$top/scripts/run.sh" &
+  env "$mark" "$python" "$top/tests/scripted/terminal.py" "$tmp/out2" "$top/scripts/run.sh" &
   second=$!
   # The second client ends the first as it starts.
   finish 2400
@@ -346,6 +387,8 @@ users_program() {
   . "$top/scripts/xvfb.sh"
   start_xvfb "$tmp/xvfb.log" || fail "the user's display did not start"
   env "$mark" setsid wine "$build/tests/tallyhive_slot_keeper.exe" "Z:${tmp//\//\\}\\users-program" </dev/null >/dev/null 2>&1 &
+  # Killed at the end with the prefix's server: no job of this shell's to report.
+  disown
   unset DISPLAY
 }
 
@@ -369,7 +412,7 @@ interrupt_at_display() {
     case "$script" in run.sh | try-uninstall.sh) env=(env) ;; *) env=(env -u WINEPREFIX HOME="$tmp/home") ;; esac
     env+=(work="$tmp/users-work-$i" PATH="$tmp/bin-$i:$PATH")
     # shellcheck disable=SC2086  # separate arguments
-    env "$mark" python3 "$top/tests/scripted/terminal.py" "$tmp/out-$i" "${env[@]}" "$top/scripts/$script" $args &
+    env "$mark" "$python" "$top/tests/scripted/terminal.py" "$tmp/out-$i" "${env[@]}" "$top/scripts/$script" $args &
     pids[i]=$!
   done
   wine_until 600 eval '[ -e "$tmp/users-program" ]' || fail "the user's program did not start"
@@ -390,7 +433,7 @@ interrupt_at_display() {
     [ "$log" = /dev/null ] || [ ! -e "$(dirname "$log")" ] || fail "$script left its work folder $(dirname "$log")"
   done
   wine_prefix_runs tallyhive_slot_keeper.exe || fail "a script ended the program on the user's own prefix"
-  wineserver -k
+  wine_end_server "$WINEPREFIX"
 }
 
 # The work folder of the scratch script running (see wine_scratch): its display's log is
@@ -408,7 +451,7 @@ interrupt_again() {
   : >"$tmp/err"
   for i in 0 1; do
     : >"$tmp/out-$i"
-    env "$mark" python3 "$top/tests/scripted/terminal.py" "$tmp/out-$i" "$top/scripts/${names[$i]}" &
+    env "$mark" "$python" "$top/tests/scripted/terminal.py" "$tmp/out-$i" "$top/scripts/${names[$i]}" &
     pids[i]=$!
   done
   # Each one gets Ctrl-C once it has reached its line and its work folder is seen, then
@@ -470,8 +513,13 @@ case "$case" in
     [ "$case" = soak_held ] || TALLYHIVE_SOAK_WARMUP=0
     if [ "$case" = soak_held ]; then
       start "$top/scripts/soak.sh"
+      # Its warm-up and run are waits of the soak's own: the interrupted soak and
+      # x-root.sh run beside them, one after the other.
+      wine_until 2400 eval 'grep -q "^soak: warming up" "$tmp/out" || ended' || true
+      beside soak_interrupt x_root
       finish 3000
       [ "$status" = 0 ] && grep -qx 'soak.sh: the run held' "$tmp/out" || fail "the soak did not hold"
+      beside_passed
     else
       start_in_terminal "$top/scripts/soak.sh"
       wine_until 2400 grep -q '^soak: running for' "$tmp/out" || fail "the soak did not start its run"
