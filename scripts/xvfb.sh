@@ -5,10 +5,12 @@
 # it), sets xvfb_pid and exports DISPLAY. False, with the log shown, when no server came
 # up. The server runs in a session of its own: the terminal's Ctrl-C goes to the script,
 # which ends its programs before their display, instead of to Xvfb, which would quit at
-# once.
+# once. -noreset: a server resets as its last client leaves and may turn away a client
+# that comes meanwhile: a program started just after a check of the display (xdpyinfo)
+# could not open it.
 start_xvfb() {
   local log=$1 fd display=""
-  exec {fd}< <(exec setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>&1 >"$log" 2>&1)
+  exec {fd}< <(exec setsid Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>&1 >"$log" 2>&1)
   xvfb_pid=$!
   # Generous: a loaded machine may be slow to start it.
   read -r -t 120 -u "$fd" display || true
