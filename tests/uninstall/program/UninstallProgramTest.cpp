@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeInstallation.h"
@@ -13,6 +17,7 @@
 namespace {
 
 const wchar_t kWaitHelper[] = L"UNINSTALL_TEST_WAIT_HELPER";
+const wchar_t kHelperArgs[] = L"--gtest_filter=Helper.WaitsUntilEnded";
 const DWORD kLongWait = 90000;
 
 std::wstring OwnPath() {
@@ -30,6 +35,14 @@ bool GoneWithin(const std::wstring& path, DWORD timeoutMs) {
     return ProgramDriver::WaitUntil([&] { return !Exists(path); }, timeoutMs);
 }
 
+// Calls work(i) for each i below count on threads of their own: a program start under
+// Wine takes a while to come back, and several overlap.
+void OnThreads(size_t count, const std::function<void(size_t)>& work) {
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < count; ++i) threads.emplace_back(work, i);
+    for (std::thread& thread : threads) thread.join();
+}
+
 // Started as a copy of this executable: waits until something ends it.
 TEST(Helper, WaitsUntilEnded) {
     if (GetEnvironmentVariableW(kWaitHelper, nullptr, 0) == 0) GTEST_SKIP() << "runs only as a helper process";
@@ -41,7 +54,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(install_.Laid());
         SetEnvironmentVariableW(kWaitHelper, L"1");
-        const bool started = install_.StartHelpers(OwnPath(), L"--gtest_filter=Helper.WaitsUntilEnded");
+        const bool started = install_.StartHelpers(OwnPath(), kHelperArgs);
         SetEnvironmentVariableW(kWaitHelper, nullptr);
         ASSERT_TRUE(started);
     }
@@ -60,25 +73,30 @@ protected:
         return UninstallWindow::ResultTextWidth(wnd);
     }
 
-    void ExpectNothingTouched(const std::string& run) {
-        for (const std::wstring& path : install_.ProductPaths()) EXPECT_TRUE(Exists(path)) << run << ": " << Utf8(path);
-        for (const std::wstring& path : install_.dotEntries) EXPECT_TRUE(Exists(path)) << run << ": " << Utf8(path);
+    void ExpectNothingTouched(const std::string& run) { ExpectNothingTouched(install_, run); }
+    static void ExpectNothingTouched(const FakeInstallation& install, const std::string& run) {
+        for (const std::wstring& path : install.ProductPaths()) EXPECT_TRUE(Exists(path)) << run << ": " << Utf8(path);
+        for (const std::wstring& path : install.dotEntries) EXPECT_TRUE(Exists(path)) << run << ": " << Utf8(path);
         bool hklm = false, hkcu = false;
-        install_.ProductKeysExist(hklm, hkcu);
+        install.ProductKeysExist(hklm, hkcu);
         EXPECT_TRUE(hklm && hkcu) << run;
-        EXPECT_TRUE(install_.ClientHelperRuns()) << run;
-        ExpectSentinelsKept(run);
+        EXPECT_TRUE(install.ClientHelperRuns()) << run;
+        ExpectSentinelsKept(install, run);
     }
 
-    void ExpectSentinelsKept(const std::string& run) {
-        for (const std::wstring& path : install_.SentinelPaths()) EXPECT_TRUE(Exists(path)) << run << ": " << Utf8(path);
-        EXPECT_TRUE(install_.SentinelKeysExist()) << run;
-        EXPECT_TRUE(install_.OtherHelperRuns()) << run;
+    void ExpectSentinelsKept(const std::string& run) { ExpectSentinelsKept(install_, run); }
+    static void ExpectSentinelsKept(const FakeInstallation& install, const std::string& run) {
+        for (const std::wstring& path : install.SentinelPaths()) EXPECT_TRUE(Exists(path)) << run << ": " << Utf8(path);
+        EXPECT_TRUE(install.SentinelKeysExist()) << run;
+        EXPECT_TRUE(install.OtherHelperRuns()) << run;
     }
 
     // Unique per run: a run ended from outside leaves its installation behind.
-    FakeInstallation install_{L"TallyhiveUninstallTest" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(GetTickCount())};
+    static std::wstring UniqueName(const std::wstring& suffix = L"") {
+        return L"TallyhiveUninstallTest" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount()) +
+               suffix;
+    }
+    FakeInstallation install_{UniqueName()};
 };
 
 // The success text is a few characters wide; the error texts span most of the line.
@@ -116,44 +134,88 @@ TEST_F(UninstallProgram, CancelAndTheTitleBarCloseRemoveNothing) {
 }
 
 // Each record runs the real program: the error text shows, "关闭" ends it with 0 and
-// nothing anywhere is deleted or ended.
+// nothing anywhere is deleted or ended. Each record has an installation of its own, so
+// that all run at once.
 TEST_F(UninstallProgram, IncompleteOrHostileRecordsDeleteNothing) {
     wchar_t windows[MAX_PATH] = {}, profile[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
     auto narrow = [](const std::wstring& text) { return Narrow(text, CP_ACP); };
-    std::vector<std::string> good = install_.Record();
-    const std::string path = narrow(install_.installFolder);
-    auto with = [&](size_t index, const std::string& line) {
-        std::vector<std::string> record = good;
-        record[index] = line;
-        return record;
+    auto records = [&](const FakeInstallation& install) {
+        const std::vector<std::string> good = install.Record();
+        const std::string path = narrow(install.installFolder);
+        auto with = [&](size_t index, const std::string& line) {
+            std::vector<std::string> record = good;
+            record[index] = line;
+            return record;
+        };
+        auto without = [&](size_t index) {
+            std::vector<std::string> record = good;
+            record.erase(record.begin() + static_cast<long>(index));
+            return record;
+        };
+        return std::vector<std::vector<std::string>>{
+            without(0), without(1), without(2), with(0, "install_reg_name=  "),
+            with(1, "install_path=C:\\"), with(1, "install_path=" + narrow(windows)),
+            with(1, "install_path=" + narrow(profile)), with(1, "install_path=Pet Shop tally hive"),
+            with(1, "install_path=" + path + "\" & rmdir /s /q C:\\users & \""), with(1, "install_path=" + path + "%TEMP%"),
+            with(1, "install_path=" + path + "-old"),
+            with(0, "install_reg_name=.."), with(0, "install_reg_name=*"), with(2, "uninstall_name=a\\b"),
+            with(0, "install_reg_name=" + std::string(255, 'a')),
+        };
     };
-    auto without = [&](size_t index) {
-        std::vector<std::string> record = good;
-        record.erase(record.begin() + static_cast<long>(index));
-        return record;
-    };
-    const std::vector<std::vector<std::string>> records = {
-        without(0), without(1), without(2), with(0, "install_reg_name=  "),
-        with(1, "install_path=C:\\"), with(1, "install_path=" + narrow(windows)),
-        with(1, "install_path=" + narrow(profile)), with(1, "install_path=Pet Shop tally hive"),
-        with(1, "install_path=" + path + "\" & rmdir /s /q C:\\users & \""), with(1, "install_path=" + path + "%TEMP%"),
-        with(1, "install_path=" + path + "-old"),
-        with(0, "install_reg_name=.."), with(0, "install_reg_name=*"), with(2, "uninstall_name=a\\b"),
-        with(0, "install_reg_name=" + std::string(255, 'a')),
-    };
-    for (const std::vector<std::string>& record : records) {
-        std::string run;
-        for (const std::string& line : record) run += line + "; ";
-        ASSERT_TRUE(install_.WriteRecord(record));
-        HWND wnd = Start();
-        ASSERT_NE(nullptr, wnd) << run;
-        EXPECT_GT(Uninstall(wnd), kErrorTextMin) << run;
-        UninstallWindow::Click(wnd, UninstallWindow::kClose);
-        EXPECT_EQ(0u, install_.WaitUninstaller(kLongWait)) << run;
-        ExpectNothingTouched(run);
+    const size_t count = records(install_).size();
+    std::vector<std::unique_ptr<FakeInstallation>> others(count - 1);
+    std::vector<FakeInstallation*> installs(count, &install_);
+    std::vector<std::vector<std::string>> record(count);
+    std::vector<char> started(count);
+    SetEnvironmentVariableW(kWaitHelper, L"1");
+    OnThreads(count, [&](size_t i) {
+        if (i > 0) {
+            others[i - 1].reset(new FakeInstallation(UniqueName(L"-" + std::to_wstring(i))));
+            installs[i] = others[i - 1].get();
+            if (!installs[i]->Laid() || !installs[i]->StartHelpers(OwnPath(), kHelperArgs)) return;
+        }
+        record[i] = records(*installs[i])[i];
+        started[i] = installs[i]->WriteRecord(record[i]) && installs[i]->StartUninstaller();
+    });
+    SetEnvironmentVariableW(kWaitHelper, nullptr);
+    std::vector<std::string> runs(count);
+    for (size_t i = 0; i < count; ++i) {
+        for (const std::string& line : record[i]) runs[i] += line + "; ";
+        ASSERT_TRUE(started[i]) << runs[i];
     }
+    // The windows wait beyond the screen, then show side by side in batches, each read
+    // from the screen where nothing covers it.
+    std::vector<HWND> wnds(count);
+    for (size_t i = 0; i < count; ++i) {
+        wnds[i] = UninstallWindow::Find(installs[i]->UninstallerPid());
+        ASSERT_NE(nullptr, wnds[i]) << runs[i];
+        // It shows before it is centred; once it answers, it waits for input where it stays.
+        ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return ProgramDriver::Painted(wnds[i]); }, kLongWait)) << runs[i];
+        UninstallWindow::MoveTo(wnds[i], UninstallWindow::OffScreen());
+    }
+    RECT rc = {};
+    GetWindowRect(wnds[0], &rc);
+    const std::vector<POINT> places = UninstallWindow::PlacesSideBySide(SIZE{rc.right - rc.left, rc.bottom - rc.top});
+    for (size_t first = 0; first < count; first += places.size()) {
+        const size_t end = std::min(count, first + places.size());
+        for (size_t i = first; i < end; ++i) UninstallWindow::MoveTo(wnds[i], places[i - first]);
+        for (size_t i = first; i < end; ++i) {
+            ASSERT_TRUE(UninstallWindow::WaitForPage(wnds[i], false)) << runs[i];
+            UninstallWindow::Click(wnds[i], UninstallWindow::kUninstall);
+        }
+        for (size_t i = first; i < end; ++i) {
+            ASSERT_TRUE(UninstallWindow::WaitForPage(wnds[i], true)) << runs[i];
+            EXPECT_GT(UninstallWindow::ResultTextWidth(wnds[i]), kErrorTextMin) << runs[i];
+            UninstallWindow::Click(wnds[i], UninstallWindow::kClose);
+        }
+        for (size_t i = first; i < end; ++i) {
+            EXPECT_EQ(0u, installs[i]->WaitUninstaller(kLongWait)) << runs[i];
+            ExpectNothingTouched(*installs[i], runs[i]);
+        }
+    }
+    OnThreads(others.size(), [&](size_t i) { others[i].reset(); });
 }
 
 // A file held open cannot be deleted: the result says so instead of success.

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ProgramDriver.h"
 
@@ -16,6 +18,26 @@ const POINT kUninstall = {130, 246};
 const POINT kCancel = {270, 246};
 const POINT kClose = {200, 246};  // "关闭" on the result page
 const POINT kTitleClose = {386, 12};
+
+// Places for windows of the size, spread over the screen, apart by more than their
+// shadows: a window in each can be read from the screen while the others show.
+inline std::vector<POINT> PlacesSideBySide(SIZE size) {
+    const int gap = 16, screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const int columns = std::max(1L, (screenWidth + gap) / (size.cx + gap));
+    const int rows = std::max(1L, (screenHeight + gap) / (size.cy + gap));
+    std::vector<POINT> places;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            places.push_back(POINT{column * (size.cx + gap), row * (size.cy + gap)});
+        }
+    }
+    return places;
+}
+
+// Beyond the screen's right edge: a window there covers none of the screen.
+inline POINT OffScreen() { return POINT{GetSystemMetrics(SM_CXSCREEN) + 16, 0}; }
+
+inline void MoveTo(HWND wnd, POINT at) { SetWindowPos(wnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }
 
 // The visible "UnInstall" window of the process, polled for up to timeoutMs.
 inline HWND Find(DWORD pid, DWORD timeoutMs = 90000) {

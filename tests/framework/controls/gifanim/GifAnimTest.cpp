@@ -217,7 +217,8 @@ TEST_F(GifWindow, TicksWrapAndStoppingOrHidingRewindsToTheFirstFrame) {
 }
 
 // Each frame stays at least its own delay: 5 hundredths give 50 ms, 0 and a missing
-// delay give 100 ms (a timer of 0 ms would tick far faster).
+// delay give 100 ms (a timer of 0 ms would tick far faster). Both animations play at once,
+// each on its own timer.
 TEST_F(GifWindow, FramesWaitTheirDelaysOnTheRealTimer) {
     const struct {
         const wchar_t* image;
@@ -226,17 +227,29 @@ TEST_F(GifWindow, FramesWaitTheirDelaysOnTheRealTimer) {
         {L"anim/three.gif", {50, 100, 200}},
         {L"anim/plain.gif", {100, 100}},
     };
+    std::vector<GifProbe*> gifs;
+    std::vector<double> starts;
     for (const auto& c : cases) {
-        const double start = GifProbe::Now();
-        GifProbe* gif = Add(c.image);
-        const size_t wanted = 2 * c.delays.size();
-        while (gif->ticks.size() < wanted && GifProbe::Now() - start < 30000) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            Pump();
+        starts.push_back(GifProbe::Now());
+        gifs.push_back(Add(c.image));
+    }
+    auto done = [&] {
+        for (size_t k = 0; k < gifs.size(); ++k) {
+            if (gifs[k]->ticks.size() < 2 * cases[k].delays.size()) return false;
         }
+        return true;
+    };
+    while (!done() && GifProbe::Now() - starts[0] < 30000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+    }
+    for (size_t k = 0; k < gifs.size(); ++k) {
+        const auto& c = cases[k];
+        GifProbe* gif = gifs[k];
+        const size_t wanted = 2 * c.delays.size();
         gif->StopGif();
         ASSERT_GE(gif->ticks.size(), wanted) << c.image;
-        double previous = start;
+        double previous = starts[k];
         for (size_t i = 0; i < wanted; ++i) {
             // Timers fire on the clock's ticks; a little early is still the same delay.
             const double minimum = 0.8 * c.delays[i % c.delays.size()];
