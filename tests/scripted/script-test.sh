@@ -444,9 +444,17 @@ scratch_folder() {
     sed -n 's|^\(/tmp/tallyhive-x-root\.[^/]*\)/xvfb\.log$|\1|p' | head -n 1
 }
 
+# scratch_display FOLDER: the pid of the Xvfb that logs into FOLDER.
+scratch_display() {
+  local p
+  for p in $(marked); do
+    [ "$(readlink "/proc/$p/fd/1" 2>/dev/null)" = "$1/xvfb.log" ] && echo "$p" && return
+  done
+}
+
 interrupt_again() {
   local names=(run.sh x-root.sh) lines=('^run: starting tallyhive.exe' '^x-root.sh: what the root window')
-  local pids=() folders=() i ended_now
+  local pids=() folders=() i ended_now held=""
   use_booted_prefix
   : >"$tmp/err"
   for i in 0 1; do
@@ -456,6 +464,8 @@ interrupt_again() {
   done
   # Each one gets Ctrl-C once it has reached its line and its work folder is seen, then
   # again every tenth of a second, as a user might press it, until it has ended.
+  # x-root.sh's clean-up could be over within that tenth: its display is held still, as
+  # a slow one would be, until the clean-up has said that it goes on.
   for _ in $(seq 3000); do
     ended_now=0
     for i in 0 1; do
@@ -464,12 +474,21 @@ interrupt_again() {
         ended_now=$((ended_now + 1))
       elif [ -z "${folders[$i]:-}" ] && grep -q "${lines[$i]}" "$tmp/out-$i"; then
         folders[i]=$(if [ "$i" = 0 ]; then work_folder; else scratch_folder; fi)
+        if [ "$i" = 1 ] && [ -n "${folders[1]}" ]; then
+          held=$(scratch_display "${folders[1]}")
+          [ -n "$held" ] && kill -STOP "$held"
+        fi
       fi
       [ -z "${folders[$i]:-}" ] || kill -USR1 "$pid" 2>/dev/null || true
     done
+    if [ -n "${held:-}" ] && grep -q 'cleaning up, please wait$' "$tmp/out-1"; then
+      kill -CONT "$held"
+      held=""
+    fi
     [ "$ended_now" = 2 ] && break
     sleep 0.1
   done
+  [ -z "${held:-}" ] || kill -CONT "$held"
   for i in 0 1; do
     pid=${pids[$i]}
     [ -n "${folders[$i]:-}" ] || fail "${names[$i]} did not reach '${lines[$i]}' with a work folder"
