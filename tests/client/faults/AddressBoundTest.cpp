@@ -21,18 +21,16 @@ const int kPages = 60;
 const std::string kForeign = "http://foreign-site.example/";
 
 // Page n is page n - 1 with its number one higher; the last goes to its own address twice
-// over. A few characters below the bound leave room for the number's digits. The length is
-// in the fragment: the address and its history entry carry it whole, and the engine does
-// not parse 2 MiB of document for each page on top. The foreign page writes each '<' of
-// the first page's text as \x3c, so that its own script goes on.
+// over. A few characters below the bound leave room for the number's digits. The foreign
+// page writes each '<' of the first page's text as \x3c, so that its own script goes on.
 std::string FirstPageScript() {
     const std::string head = "data:text/html,<script>var n=1;var h=location.href;location.href=n<" +
-                             std::to_string(kPages) + "?h.replace('n='+n+';','n='+(n+1)+';'):h+h;</script>#";
+                             std::to_string(kPages) + "?h.replace('n='+n+';','n='+(n+1)+';'):h+h;</script><!--";
     std::string literal;
     for (char c : head) literal += c == '<' ? std::string("\\x3c") : std::string(1, c);
-    const std::string pad = std::to_string(kAddressBound - 8 - head.size());
+    const std::string pad = std::to_string(kAddressBound - 8 - head.size() - 3);
     return "var pad = 'x'; while (pad.length < " + pad + ") pad += pad;"
-           "location.href = \"" + literal + "\" + pad.substring(0, " + pad + ");";
+           "location.href = \"" + literal + "\" + pad.substring(0, " + pad + ") + '-->';";
 }
 
 class AddressBound : public ClientProgramTest {
