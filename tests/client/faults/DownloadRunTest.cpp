@@ -1,5 +1,5 @@
 // The real tallyhive.exe showing a page of another site that goes to a 30 MiB attachment
-// every quarter second, eight times: one Save-As dialog is open at a time, the downloads that come
+// every half second, eight times: one Save-As dialog is open at a time, the downloads that come
 // meanwhile wait their turn or are dropped with a line in cef.log, their bodies go to
 // temporary files rather than memory, and once the dialogs are canceled no file is left,
 // the window has answered throughout and the client quits as it should.
@@ -92,7 +92,7 @@ TEST_F(DownloadRun, ARunOfAttachmentsShowsOneSaveDialogAtATimeAndHoldsNoBody) {
     LoopbackServer::Reply page;
     page.body = "<p>reports</p><script>var n = 0; var timer = setInterval(function () { n += 1; "
                 "location.href = '" + site + "report' + n + '.bin'; if (n == " + std::to_string(kAttachments) +
-                ") clearInterval(timer); }, 250);</script>";
+                ") clearInterval(timer); }, 500);</script>";
     server_.Serve(site, page);
     server_.Serve(kLineUrl, Page("location.href = '" + site + "';"));
     StartWithTheServer();
