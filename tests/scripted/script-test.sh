@@ -56,14 +56,27 @@ set -euo pipefail
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
-# The processes the scripts leave to whoever adopts orphans (Wine's services) are this
-# test's to reap, at once, as a desktop's init does: the init of a test machine may let
-# them lie as zombies for a second, and Wine's server, as it ends, waits for every
-# program it knew until it is gone.
+# The processes the scripts leave to whoever adopts orphans (Wine's services) are reaped
+# at once, as a desktop's init does: the init of a test machine may let them lie as
+# zombies for a second, and Wine's server, as it ends, waits for every program it knew
+# until it is gone. A parent of this shell adopts and reaps them; this shell itself must
+# not, as its wait would lose track of its own jobs among them.
 if [ -z "${SCRIPT_TEST_REAPS:-}" ]; then
-  SCRIPT_TEST_REAPS=1 exec "$python" -c 'import ctypes, os, sys
+  SCRIPT_TEST_REAPS=1 exec "$python" -c 'import ctypes, os, signal, sys
 ctypes.CDLL(None).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
-os.execv("/bin/bash", ["bash"] + sys.argv[1:])' "$0" "$@"
+test = os.fork()
+if test == 0:
+    os.execv("/bin/bash", ["bash"] + sys.argv[1:])
+for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+    signal.signal(s, lambda n, _: os.kill(test, n))
+while True:
+    pid, status = os.wait()
+    if pid == test:
+        code = os.waitstatus_to_exitcode(status)
+        if code < 0:
+            signal.signal(-code, signal.SIG_DFL)
+            os.kill(os.getpid(), -code)
+        sys.exit(code)' "$0" "$@"
 fi
 unset SCRIPT_TEST_REAPS
 
