@@ -47,7 +47,15 @@ class Shop(http.server.BaseHTTPRequestHandler):
         pass
 
 
-server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Shop)
+class ShopServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A client that goes while it is answered (a program ended, a page left) is no
+        # fault of the shop's: nothing for the user's terminal.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
+server = ShopServer(('127.0.0.1', 0), Shop)
 server.daemon_threads = True
 with open(port_file + '.new', 'w') as out:
     out.write(str(server.server_port))
