@@ -72,12 +72,28 @@ wine_making_pid=""
 # holds a prefix (this one, or one that another run made first); false when the step
 # failed or PREFIX is taken by a folder that is not empty.
 wine_make() {
-  local prefix status=0
-  prefix=$(realpath -m -- "$1") && mkdir -p "$(dirname "$prefix")" &&
-    wine_making=$(mktemp -d "$prefix.making.XXXXXX") || return 1
-  HOME=$wine_making setsid bash -c '. "$1"; shift; "$@"' wine_make "${BASH_SOURCE[0]}" "${@:3}" "$wine_making/prefix" \
-    </dev/null >"$2" 2>&1 &
-  wine_making_pid=$!
+  local prefix status=0 heard="" traps
+  # A Ctrl-C between making the folder and noting it, or between starting the step and
+  # noting its process, would leave them to no one: it is heard once both are noted. The
+  # folder is named before it is made, as a Ctrl-C ends the commands of the moment too.
+  traps=$(trap -p INT TERM)
+  trap 'heard=INT' INT
+  trap 'heard=TERM' TERM
+  if prefix=$(realpath -m -- "$1") && mkdir -p "$(dirname "$prefix")"; then
+    wine_making=$prefix.making.$$.$RANDOM$RANDOM
+    mkdir "$wine_making" 2>/dev/null
+    if [ -d "$wine_making" ]; then
+      HOME=$wine_making setsid bash -c '. "$1"; shift; "$@"' wine_make "${BASH_SOURCE[0]}" "${@:3}" "$wine_making/prefix" \
+        </dev/null >"$2" 2>&1 &
+      wine_making_pid=$!
+    else
+      wine_making=""
+    fi
+  fi
+  trap - INT TERM
+  eval "$traps"
+  [ -z "$heard" ] || kill -s "$heard" "$BASHPID"
+  [ -n "$wine_making_pid" ] || return 1
   wait "$wine_making_pid" || status=$?
   wine_making_pid=""
   [ "$status" = 0 ] && [ -f "$wine_making/prefix/system.reg" ] && mv -T "$wine_making/prefix" "$prefix" 2>/dev/null
@@ -108,13 +124,21 @@ wine_end_server() {
 
 # wine_unmake: ends the making under way, if any, and removes its folder.
 wine_unmake() {
+  local _
   if [ -n "$wine_making_pid" ]; then
+    # The process first: it may not have made its session yet, and then it is no group.
+    kill -KILL "$wine_making_pid" 2>/dev/null || true
     kill -KILL -- "-$wine_making_pid" 2>/dev/null || true
     wait "$wine_making_pid" 2>/dev/null || true
   fi
   if [ -n "$wine_making" ]; then
     wine_end_server "$wine_making/prefix"
-    rm -rf "$wine_making"
+    # A killed copy may still write a last file as the folder goes.
+    for _ in $(seq 50); do
+      rm -rf "$wine_making" 2>/dev/null
+      [ -e "$wine_making" ] || break
+      sleep 0.1
+    done
   fi
   wine_making="" wine_making_pid=""
 }
