@@ -315,6 +315,10 @@ private:
     // the client goes or the server stops.
     void EndlessHead(SOCKET client, std::string line, const Reply& reply, const std::string& path, Answering& answering) {
         answering.Done();
+        // What is sent counts what the kernel holds on the way too: a send buffer of a set
+        // size keeps that from growing with a busy machine's slow reader.
+        const int buffer = 64 << 10;
+        setsockopt(client, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&buffer), sizeof(buffer));
         const ULONGLONG began = GetTickCount64();
         long long sent = 0;
         for (int n = 0; WaitForSingleObject(stop_, static_cast<DWORD>(reply.trickleMs)) != WAIT_OBJECT_0; ++n) {
