@@ -217,14 +217,7 @@ wine_await() {
 }
 
 # wine_gone PID TENTHS: wine_await without the hurry, for the clean-up, which finishes.
-wine_gone() {
-  local _
-  for _ in $(seq $(($2 * 5))); do
-    wine_running "$1" || return 0
-    sleep 0.02
-  done
-  ! wine_running "$1"
-}
+wine_gone() { wine_hurry="" wine_await "$@"; }
 
 # wine_until TENTHS COMMAND...: true once COMMAND succeeds, tried every tenth of a second
 # and once more when the bound has passed. Programs under Wine draw and end in their own

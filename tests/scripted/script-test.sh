@@ -449,20 +449,15 @@ interrupt_at_display() {
   wine_end_server "$WINEPREFIX"
 }
 
-# The work folder of the scratch script running (see wine_scratch): its display's log is
-# there.
-scratch_folder() {
-  local p
-  for p in $(marked); do readlink "/proc/$p/fd/1" || true; done 2>/dev/null |
-    sed -n 's|^\(/tmp/tallyhive-x-root\.[^/]*\)/xvfb\.log$|\1|p' | head -n 1
-}
-
-# scratch_display FOLDER: the pid of the Xvfb that logs into FOLDER.
+# The display of the scratch script running (see wine_scratch), "PID FOLDER": the Xvfb
+# whose log is in the script's work folder.
 scratch_display() {
-  local p
+  local p log
   for p in $(marked); do
-    [ "$(readlink "/proc/$p/fd/1" 2>/dev/null)" = "$1/xvfb.log" ] && echo "$p" && return
+    log=$(readlink "/proc/$p/fd/1" 2>/dev/null) || continue
+    [[ $log =~ ^(/tmp/tallyhive-x-root\.[^/]*)/xvfb\.log$ ]] && echo "$p ${BASH_REMATCH[1]}" && return
   done
+  return 0
 }
 
 interrupt_again() {
@@ -486,10 +481,11 @@ interrupt_again() {
       if ended; then
         ended_now=$((ended_now + 1))
       elif [ -z "${folders[$i]:-}" ] && grep -q "${lines[$i]}" "$tmp/out-$i"; then
-        folders[i]=$(if [ "$i" = 0 ]; then work_folder; else scratch_folder; fi)
-        if [ "$i" = 1 ] && [ -n "${folders[1]}" ]; then
-          held=$(scratch_display "${folders[1]}")
-          [ -n "$held" ] && kill -STOP "$held"
+        if [ "$i" = 0 ]; then
+          folders[0]=$(work_folder)
+        else
+          read -r held folders[1] < <(scratch_display) || true
+          [ -z "$held" ] || kill -STOP "$held"
         fi
       fi
       [ -z "${folders[$i]:-}" ] || kill -USR1 "$pid" 2>/dev/null || true
