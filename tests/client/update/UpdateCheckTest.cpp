@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ChosenCase.h"
 #include "HttpFunction.h"
 #include "Log.h"
 #include "UpdateCheck.h"
@@ -32,17 +32,6 @@ void CollectSink(int, const char*, int, const char* format, va_list args) {
 }
 
 const char kEndpointPath[] = "http://" TALLYHIVE_UPDATE_HOST "/UpdateVersion/index";
-
-bool Chosen(const char* suite, const char* name) {
-    const testing::UnitTest& all = *testing::UnitTest::GetInstance();
-    for (int i = 0; i < all.total_test_suite_count(); ++i) {
-        const testing::TestSuite& tests = *all.GetTestSuite(i);
-        for (int j = 0; std::strcmp(tests.name(), suite) == 0 && j < tests.total_test_count(); ++j) {
-            if (std::strcmp(tests.GetTestInfo(j)->name(), name) == 0) return tests.GetTestInfo(j)->should_run();
-        }
-    }
-    return false;
-}
 
 // An endpoint that keeps the client waiting past the 5 s the check allows. Its check is
 // made on a thread of its own, from before the first case, so that the wait passes beside

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../../framework/core/render/Canvas.h"
+#include "ChosenCase.h"
 #include "PngFile.h"
 #include "../common/TestClient.h"
 #include "include/cef_app.h"
@@ -220,10 +221,7 @@ protected:
         info.height = 480;
         ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, g_client.get(), "about:blank", CefBrowserSettings(), nullptr));
         g_events.WaitFor("load-end");
-        const testing::TestSuite* suite = testing::UnitTest::GetInstance()->current_test_suite();
-        for (int i = 0; i < suite->total_test_count(); ++i) {
-            const testing::TestInfo* test = suite->GetTestInfo(i);
-            if (test->name() != std::string(kCountDownCase) || !test->should_run()) continue;
+        if (Chosen("PageTest", kCountDownCase)) {
             g_countdown = new CountDown();
             ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, g_countdown->client.get(), "about:blank",
                                                       CefBrowserSettings(), nullptr));
