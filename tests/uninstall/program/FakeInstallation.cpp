@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ProgramDriver.h"
+#include "ScopedHandle.h"
 
 namespace {
 
@@ -28,13 +29,12 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 // Without the shell, whose deletions run one at a time in the whole prefix.
 void RemoveTree(const std::wstring& path) {
     WIN32_FIND_DATAW found = {};
-    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
+    const HiveUI::CScopedFindHandle find(FindFirstFileW((path + L"\\*").c_str(), &found));
+    if (find.IsValid()) {
         do {
             const std::wstring name = found.cFileName;
             if (name != L"." && name != L"..") RemoveTree(path + L"\\" + name);
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
+        } while (FindNextFileW(find.Get(), &found));
     }
     if (!RemoveDirectoryW(path.c_str())) DeleteFileW(path.c_str());
 }
