@@ -301,15 +301,25 @@ wine_prefix_processes() {
     esac
   done < <(grep -Hasz -e '^WINEPREFIX=' -e '^TALLYHIVE_WINE_SCRIPT=' /proc/[0-9]*/environ)
   for pid in "${!prefix[@]}"; do
-    [ "${prefix[$pid]}" -ef "$WINEPREFIX" ] && echo "$pid ${script[$pid]:-}"
+    [ "${prefix[$pid]}" -ef "$WINEPREFIX" ] || continue
+    # A reader that has found what it looked for stops reading.
+    echo "$pid ${script[$pid]:-}" 2>/dev/null || return 0
   done
 }
 
 # wine_program_path PID: the path of the Windows program that process PID runs, in lower
-# case, or nothing for a process that is none (Wine shows the program's command line).
+# case, or nothing for a process that is none (Wine shows the program's command line; a
+# program still starting shows Wine's loader before it).
 wine_program_path() {
   local args command IFS=' '
   { mapfile -d '' args <"/proc/$1/cmdline"; } 2>/dev/null || return 0
+  if [[ ${args[0]:-} =~ (^|/)wine(64)?(-preloader)?$ ]]; then
+    [[ ${args[1]:-} =~ (^|/)wine(64)?$ ]] && args=("${args[@]:1}")
+    command=${args[1]:-}
+    command=${command,,}
+    [[ $command == *.exe ]] && echo "$command"
+    return 0
+  fi
   command=${args[*]}
   command=${command,,}
   [[ $command =~ ^(\"([^\"]*\.exe)\"|([^\ \"]*\.exe))(\ |$) ]] && echo "${BASH_REMATCH[2]}${BASH_REMATCH[3]}"
