@@ -61,7 +61,7 @@ long long FileBytes(const std::string& path) {
 // The newest whole lines of path, at most kLogPartBytes.
 std::string NewestLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const long long size = in ? static_cast<long long>(in.tellg()) : 0;
+    const long long size = in ? std::max(0ll, static_cast<long long>(in.tellg())) : 0;
     // Read from the byte before the part: a line that began before it is left out whole.
     const long long from = size > kLogPartBytes ? size - kLogPartBytes - 1 : 0;
     std::string lines(static_cast<size_t>(size - from), '\0');
