@@ -24,7 +24,14 @@ std::string GetLogFilePath();
 // names it without letting a page fill the log, ending on a whole UTF-8 character.
 std::string PageTextForLog(const std::string& text);
 
-// Opens path for appending and switches to the file sink; false leaves standard error.
+// log.txt rolls into its older file (OlderLogPath) before a line would take it past
+// kLogPartBytes, so the two hold at most twice that, the newest lines, whole.
+const long long kLogPartBytes = 4ll * 1024 * 1024;
+// "log.txt" rolls into "log.old.txt".
+std::string OlderLogPath(const std::string& path);
+
+// Opens path for appending and switches to the file sink; false leaves standard error. A
+// file past kLogPartBytes is rolled first.
 bool OpenLogFile(const std::string& path);
 // Closes the file when it is open; later lines go to standard error.
 void CloseLogFile();

@@ -145,15 +145,6 @@ void PlayDecoded(mpg123_handle* decoder, WaveOutput* output) {
 
 }  // namespace
 
-unsigned int HashString(const std::string& text) {
-    unsigned int hash = 0x811C9DC5u;
-    const size_t step = text.size() / 10 + 1;
-    for (size_t i = 0; i < text.size(); i += step) {
-        hash = (hash * 0x01000193u) ^ static_cast<unsigned int>(static_cast<int>(static_cast<signed char>(text[i])));
-    }
-    return hash;
-}
-
 void PlayMP3::Init() {
     g_cachePath = g_dataFolder + "mp3filecache\\";
     g_cache.Reset(g_cachePath);

@@ -28,9 +28,6 @@ struct WaveOutput {
     int encoding;
 };
 
-// The cache hash of a URL: FNV-1 over every (length / 10 + 1)-th byte.
-unsigned int HashString(const std::string& text);
-
 class PlayMP3 {
 public:
     // Once at start-up, before any playback: the cache folder (emptied, or created) and

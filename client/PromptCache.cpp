@@ -4,14 +4,22 @@
 
 #include <algorithm>
 #include <cstdio>
-
-#include "PlayMP3.h"
+#include <iterator>
 
 namespace {
 
 const long long kCluster = 4096;
 
 }  // namespace
+
+unsigned int HashString(const std::string& text) {
+    unsigned int hash = 0x811C9DC5u;
+    const size_t step = text.size() / 10 + 1;
+    for (size_t i = 0; i < text.size(); i += step) {
+        hash = (hash * 0x01000193u) ^ static_cast<unsigned int>(static_cast<int>(static_cast<signed char>(text[i])));
+    }
+    return hash;
+}
 
 PromptCache::Hold& PromptCache::Hold::operator=(Hold&& other) noexcept {
     if (this != &other) {
@@ -37,6 +45,7 @@ void PromptCache::Reset(const std::string& folder) {
     // Holds from before the reset (prompts of the run before, still ending) no longer count.
     ++generation_;
     kept_.clear();
+    byUrl_.clear();
     keptBytes_ = reservedBytes_ = 0;
     named_.clear();
     released_.notify_all();
@@ -60,16 +69,15 @@ std::string PromptCache::NameFor(unsigned hash, unsigned index) const {
 PromptCache::Hold PromptCache::Find(const std::string& url) {
     Hold hold;
     std::lock_guard<std::mutex> lock(lock_);
-    for (auto entry = kept_.begin(); entry != kept_.end(); ++entry) {
-        if (entry->url != url) continue;
-        kept_.splice(kept_.end(), kept_, entry);
-        ++entry->holds;
-        hold.cache_ = this;
-        hold.generation_ = generation_;
-        hold.kept_ = &*entry;
-        hold.file_ = entry->file;
-        break;
-    }
+    const auto found = byUrl_.find(url);
+    if (found == byUrl_.end()) return hold;
+    const auto entry = found->second;
+    kept_.splice(kept_.end(), kept_, entry);
+    ++entry->holds;
+    hold.cache_ = this;
+    hold.generation_ = generation_;
+    hold.kept_ = &*entry;
+    hold.file_ = entry->file;
     return hold;
 }
 
@@ -79,6 +87,7 @@ bool PromptCache::DropOne() {
     for (auto entry = kept_.begin(); entry != kept_.end(); ++entry) {
         if (entry->holds > 0 || !DeleteFileA(entry->file.c_str())) continue;
         keptBytes_ -= entry->bytes;
+        byUrl_.erase(entry->url);
         kept_.erase(entry);
         return true;
     }
@@ -101,14 +110,12 @@ PromptCache::Hold PromptCache::Reserve(const std::string& url) {
 }
 
 bool PromptCache::Keep(const std::string& url, Hold& download) {
+    if (url.size() > kLongestKeptUrl) return false;
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     if (!GetFileAttributesExA(download.file_.c_str(), GetFileExInfoStandard, &data)) return false;
     const unsigned hash = HashString(url);
     std::lock_guard<std::mutex> lock(lock_);
-    if (download.generation_ != generation_ || download.kept_ != nullptr) return false;
-    for (const Entry& entry : kept_) {
-        if (entry.url == url) return false;
-    }
+    if (download.generation_ != generation_ || download.kept_ != nullptr || byUrl_.count(url) != 0) return false;
     const std::string file = NameFor(hash, named_[hash]);
     if (!MoveFileA(download.file_.c_str(), file.c_str())) return false;
     ++named_[hash];
@@ -117,6 +124,7 @@ bool PromptCache::Keep(const std::string& url, Hold& download) {
     const long long size = static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     const long long bytes = std::max(1ll, (size + kCluster - 1) / kCluster) * kCluster;
     kept_.push_back({url, file, bytes, 1});
+    byUrl_.emplace(kept_.back().url, std::prev(kept_.end()));
     keptBytes_ += bytes;
     reservedBytes_ -= largestFile_;
     download.kept_ = &kept_.back();

@@ -9,7 +9,11 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
+
+// The hash a prompt's file is named by: FNV-1 over every (length / 10 + 1)-th byte.
+unsigned int HashString(const std::string& text);
 
 class PromptCache {
     struct Entry;
@@ -43,6 +47,11 @@ public:
     // largestFile: the most a download may write.
     PromptCache(long long bound, long long largestFile) : bound_(bound), largestFile_(largestFile) {}
 
+    // Each kept file keeps its address in memory: held to the least a file is counted (a
+    // cluster), the addresses take no more memory than the files take of the bound. Real
+    // prompts' addresses are far shorter; a longer one is fetched at every play.
+    static const size_t kLongestKeptUrl = 4096;
+
     // Forgets every file, from the start of a run whose folder (ending in a backslash) its
     // owner has emptied.
     void Reset(const std::string& folder);
@@ -54,8 +63,8 @@ public:
     // the call waits for a hold to end. The hold names a new file for the download.
     Hold Reserve(const std::string& url);
     // Keeps a complete download as the file of url; the hold then holds the kept file.
-    // False when url is kept already or its file name is taken: the download stays as it
-    // was, to be played and deleted.
+    // False when url is kept already, longer than kLongestKeptUrl or its file name is
+    // taken: the download stays as it was, to be played and deleted.
     bool Keep(const std::string& url, Hold& download);
     // The name the first URL of url's hash is kept under.
     std::string FirstFileOf(const std::string& url) const;
@@ -79,6 +88,8 @@ private:
     std::string folder_;
     unsigned generation_ = 0;
     std::list<Entry> kept_;  // least recently used first
+    // The kept files by address, viewing the entries' own strings.
+    std::map<std::string_view, std::list<Entry>::iterator> byUrl_;
     long long keptBytes_ = 0;
     long long reservedBytes_ = 0;
     unsigned downloads_ = 0;

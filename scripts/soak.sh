@@ -50,12 +50,14 @@ as_text() { iconv -c -f GBK -t UTF-8 || true; }
 
 # The run causes no failure on purpose, so any ERROR or FATAL line is a fault.
 log=$(find "$WINEPREFIX/drive_c/users" -path '*/tallyhive/log.txt' 2>/dev/null | head -n 1)
+# The log's lines: those log.txt has rolled into its older file first.
+log_lines() { cat "${log%.txt}.old.txt" "$log" 2>/dev/null || true; }
 if [ -z "$log" ]; then
   echo "soak.sh: the client wrote no log" >&2
   status=1
 else
-  echo "soak.sh: log.txt has $(wc -l <"$log") lines, by level:" $(awk '{ print $2 }' "$log" | sort | uniq -c)
-  errors=$(grep -a -E '^[0-9]{2}:[0-9]{2}:[0-9]{2} (ERROR|FATAL) ' "$log" || true)
+  echo "soak.sh: the log has $(log_lines | wc -l) lines, by level:" $(log_lines | awk '{ print $2 }' | sort | uniq -c)
+  errors=$(log_lines | grep -a -E '^[0-9]{2}:[0-9]{2}:[0-9]{2} (ERROR|FATAL) ' || true)
   if [ -n "$errors" ]; then
     printf '%s\n' "$errors" | as_text >&2
     echo "soak.sh: the log holds the ERROR lines above" >&2
@@ -65,7 +67,7 @@ fi
 if [ "$status" = 0 ]; then
   echo "soak.sh: the run held"
 else
-  [ -n "$log" ] && { echo "soak.sh: the log ends with:"; tail -n 8 "$log" | as_text; } >&2
+  [ -n "$log" ] && { echo "soak.sh: the log ends with:"; log_lines | tail -n 8 | as_text; } >&2
   echo "soak.sh: the run failed" >&2
 fi
 exit "$status"

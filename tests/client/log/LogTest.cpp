@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -168,6 +169,74 @@ TEST_F(LogTest, LinesFromOtherThreadsWhileTheLogClosesGoWholeToTheFileOrStandard
     size_t total = 0;
     for (int n : written) total += static_cast<size_t>(n);
     EXPECT_EQ(total, fileLines.size() + errLines.size());
+}
+
+// Whatever earlier runs left and this run logs, log.txt and its older file together stay
+// within twice the part and hold the newest lines whole, at least a part of them: the
+// lines kept are the last of all lines written. An earlier run's 100 MB log.txt is a hole
+// before its last lines, so it costs the disk and the test little.
+TEST_F(LogTest, TheLogAndItsOlderFileKeepTheNewestLinesWithinTheirBound) {
+    const long long kMiB = 1 << 20;
+    const struct {
+        const char* name;
+        long long older;  // bytes of lines in the older file an earlier run left
+        long long earlier;  // bytes of lines at the end of the log.txt it left
+        long long earlierSize;  // that log.txt's size
+        long long run;  // bytes of lines this run logs
+    } cases[] = {
+        {"an earlier run's 100 MB log.txt", 0, 5 * kMiB, 100 * 1000 * 1000, 3000},
+        {"a run that rolls twice", 0, 1000, 0, 10 * kMiB},
+        {"an earlier run's two files and a run that rolls once", 4 * kMiB, 3 * kMiB, 0, 2 * kMiB},
+    };
+    const std::string pad(1000, 'p');
+    const std::string log = GetLogFilePath(), older = OlderLogPath(log);
+    EXPECT_EQ(g_dataFolder + "\\log.old.txt", older);
+    for (const auto& c : cases) {
+        // All lines in the order written, as they read after their time.
+        std::vector<std::string> written;
+        long long writtenBytes = 0;
+        auto earlierLines = [&](char tag, long long bytes) {
+            std::string text;
+            for (int n = 0; static_cast<long long>(text.size()) < bytes; ++n) {
+                written.push_back(" INFO  :" + std::string(1, tag) + std::to_string(n) + pad);
+                text += "00:00:00" + written.back() + "\n";
+            }
+            writtenBytes += static_cast<long long>(text.size());
+            return text;
+        };
+        DeleteFileA(older.c_str());
+        if (c.older > 0) std::ofstream(older, std::ios::binary) << earlierLines('o', c.older);
+        {
+            const std::string text = earlierLines('e', c.earlier);
+            std::ofstream earlier(log, std::ios::binary | std::ios::trunc);
+            earlier.seekp(std::max(0ll, c.earlierSize - static_cast<long long>(text.size())));
+            earlier << text;
+        }
+        ASSERT_TRUE(OpenLogFile(log)) << c.name;
+        for (long long n = 0, bytes = 0; bytes < c.run; ++n) {
+            const std::string payload = "r" + std::to_string(n) + pad;
+            LogWrite(LOG_INFO, __FILE__, __LINE__, "%s", payload.c_str());
+            written.push_back(" INFO  :" + payload);
+            bytes += 8 + static_cast<long long>(written.back().size()) + 1;
+            writtenBytes += 8 + static_cast<long long>(written.back().size()) + 1;
+        }
+        CloseLogFile();
+
+        const std::string olderText = ReadFile(older), logText = ReadFile(log);
+        EXPECT_LE(static_cast<long long>(olderText.size() + logText.size()), 2 * kLogPartBytes) << c.name;
+        EXPECT_GE(static_cast<long long>(olderText.size() + logText.size()) + 8 + 1 + 1100,
+                  std::min(writtenBytes, kLogPartBytes))
+            << c.name;
+        for (const std::string* text : {&olderText, &logText}) EXPECT_TRUE(text->empty() || text->back() == '\n') << c.name;
+        const std::vector<std::string> kept = Lines(olderText + logText);
+        ASSERT_FALSE(kept.empty()) << c.name;
+        ASSERT_LE(kept.size(), written.size()) << c.name;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            ASSERT_TRUE(IsTime(kept[i])) << c.name << ": line " << i;
+            ASSERT_EQ(written[written.size() - kept.size() + i], kept[i].substr(8)) << c.name << ": line " << i;
+        }
+    }
+    DeleteFileA(older.c_str());
 }
 
 }  // namespace

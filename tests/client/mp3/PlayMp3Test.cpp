@@ -20,6 +20,7 @@
 
 #include "AppPaths.h"
 #include "PlayMP3.h"
+#include "PromptCache.h"
 #include "StderrCapture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The prompt cache on real files in a folder of its own, with a bound of a few clusters
 // of 4 KiB: the least recently played files go first when a download needs room, a held
-// file stays, an empty file counts as a cluster, and the folder never holds more than the
-// bound.
+// file stays, an empty file counts as a cluster, the folder never holds more than the
+// bound, and no address longer than a cluster is kept.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -101,6 +101,33 @@ TEST_F(PromptCacheTest, ADownloadWaitsForRoomWhileHeldFilesFillTheBound) {
     next.join();
     EXPECT_EQ("", Kept("a"));
     EXPECT_FALSE(static_cast<bool>(cache_.Find("a")));
+}
+
+// A page's address of a megabyte is played from its download, then deleted, and not kept
+// in memory; addresses of the longest kept length, alike but for their last byte (so of
+// one hash), are each found to their own file.
+TEST_F(PromptCacheTest, AnAddressLongerThanAClusterIsPlayedButNotKept) {
+    const size_t longest = PromptCache::kLongestKeptUrl;
+    const struct {
+        size_t length;
+        char last;  // also the file's content
+        bool kept;
+    } cases[] = {{longest, 'a', true}, {longest, 'b', true}, {longest + 1, 'c', false}, {1 << 20, 'd', false}};
+    for (const auto& c : cases) {
+        const std::string url = std::string(c.length - 1, 'u') + c.last;
+        {
+            PromptCache::Hold download = cache_.Reserve(url);
+            ASSERT_TRUE(TestFiles::Write(Wide(download.File()), std::string(1, c.last)));
+            EXPECT_EQ(c.kept, cache_.Keep(url, download)) << c.length;
+            EXPECT_EQ(std::string(1, c.last), TestFiles::ReadAll(Wide(download.File()))) << c.length;
+        }
+        const PromptCache::Hold found = cache_.Find(url);
+        ASSERT_EQ(c.kept, static_cast<bool>(found)) << c.length;
+        if (found) {
+            EXPECT_EQ(std::string(1, c.last), TestFiles::ReadAll(Wide(found.File())));
+        }
+    }
+    EXPECT_EQ(2, TestFiles::FolderBytes(Wide(folder_)));
 }
 
 }  // namespace
