@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ScopedHandle.h"
+
 namespace {
 
 struct ProcessEntry {
@@ -42,12 +44,15 @@ std::vector<ProcessEntry> SnapshotProcesses() {
     return entries;
 }
 
-// Processes that cannot be opened are skipped without a message.
+// How long an ended process is waited for: ending one is asynchronous.
+const DWORD kEndWaitMs = 5000;
+
+// Processes that cannot be opened are skipped without a message. One ended has let its
+// files go when this returns, so that what it left can be cleared.
 void Terminate(DWORD pid) {
-    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
-    if (process == nullptr) return;
-    TerminateProcess(process, 0);
-    CloseHandle(process);
+    const HiveUI::CScopedKernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+    if (!process.IsValid()) return;
+    if (TerminateProcess(process.Get(), 0)) WaitForSingleObject(process.Get(), kEndWaitMs);
 }
 
 std::set<DWORD> Descendants(const std::vector<ProcessEntry>& entries, DWORD root) {

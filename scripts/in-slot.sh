@@ -16,6 +16,7 @@ fi
 # a failure, say) ends with it, instead of holding CTest's output pipe open until the
 # timeout or showing up in the next test of the slot.
 export TALLYHIVE_TEST_MARK=$$.$RANDOM
+data_disk=""
 ended() {
   local mark=TALLYHIVE_TEST_MARK=$TALLYHIVE_TEST_MARK left
   unset TALLYHIVE_TEST_MARK
@@ -26,6 +27,7 @@ ended() {
     kill -9 $left 2>/dev/null || true
     sleep 0.1
   done
+  [ -z "$data_disk" ] || umount -l "$data_disk" || true
   if [ "${TALLYHIVE_FRESH_PREFIX:-}" = 1 ]; then
     wineserver -k >/dev/null 2>&1 || true
     rm -rf "$WINEPREFIX"
@@ -40,6 +42,16 @@ if [ "${TALLYHIVE_FRESH_PREFIX:-}" = 1 ]; then
   export WINEPREFIX=$WINEPREFIX.fresh
   cp -a "$TALLYHIVE_TEST_TEMPLATE" "$WINEPREFIX"
   wineserver -p </dev/null >/dev/null 2>&1
+fi
+
+# An entry that sets TALLYHIVE_DATA_DISK (a size, such as 600m) runs with the client's
+# data folder on a disk of that size of its own, a tmpfs that goes when the test ends
+# (test.sh's clean-up unmounts one that a test killed on its time-out left).
+if [ -n "${TALLYHIVE_DATA_DISK:-}" ]; then
+  disk=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/tallyhive
+  mkdir -p "$disk"
+  mount -t tmpfs -o size="$TALLYHIVE_DATA_DISK" tallyhive-data "$disk"
+  data_disk=$disk
 fi
 
 status=0

@@ -60,6 +60,8 @@ cleanup() {
     [ -d "$p" ] && wine_end_server "$p"
   done
   for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null && wine_until 50 wine_ended "$p"; done
+  # A small disk that a test killed on its time-out left mounted in its slot goes first.
+  awk -v work="$work/" 'index($2, work) == 1 { print $2 }' /proc/mounts | xargs -r -n 1 umount -l
   rm -rf "$work"
 }
 # It runs to its end whatever Ctrl-C come meanwhile.

@@ -226,6 +226,8 @@ void Download::Choose(const std::wstring& path) {
 
 void Download::BodyEnded(int error) {
     bodyEnded_ = true;
+    const std::string refusal = file_->Refusal();
+    if (!refusal.empty()) return Cancel(refusal);
     if (error == -8) return Cancel("the download passed its bound (" + std::to_string(file_->Bound() >> 20) + " MiB)");
     if (error != 0) return Cancel("the download failed with net error " + std::to_string(error));
     if (!item_->fullPath.empty()) Finish();

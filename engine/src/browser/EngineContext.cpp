@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "CookieManager.h"
+#include "DownloadFile.h"
 #include "EngineLog.h"
 #include "EngineTrace.h"
 #include "Folders.h"
@@ -35,6 +36,9 @@ bool EngineContext::Initialize(const CefSettings& settings, CefRefPtr<CefApp> ap
     cachePath_ = CefString(&settings.cache_path).ToWString();
     const std::wstring userData = CefString(&settings.user_data_path).ToWString();
     if (!cachePath_.empty()) CreateFolderTree(cachePath_);
+    // A run ended hard (a crash, or the client's next start ending it) left its downloads'
+    // partial bodies behind: they go before any download starts.
+    SweepDownloadFiles(cachePath_);
     if (!userData.empty()) CreateFolderTree(userData);
     EngineLog::Open(CefString(&settings.log_file).ToWString(), settings.log_severity);
     TraceSettings(settings, *commandLine);

@@ -29,8 +29,9 @@ using HookHandle = HandleOwner<HHOOK, UnhookWindowsHookEx>;
 // Files, events, threads; a failed CreateFile gives INVALID_HANDLE_VALUE, which is passed
 // in as null.
 using KernelHandle = HandleOwner<HANDLE, CloseHandle>;
+using FindHandle = HandleOwner<HANDLE, FindClose>;
 
-// What CreateFile gave, as a KernelHandle takes it.
+// What CreateFile or FindFirstFile gave, as an owner takes it.
 inline HANDLE OpenedFile(HANDLE file) { return file == INVALID_HANDLE_VALUE ? nullptr : file; }
 
 class SelectGuard {

@@ -2,14 +2,20 @@
 // every half second, eight times: one Save-As dialog is open at a time, the downloads that come
 // meanwhile wait their turn or are dropped with a line in cef.log, their bodies go to
 // temporary files rather than memory, and once the dialogs are canceled no file is left,
-// the window has answered throughout and the client quits as it should.
+// the window has answered throughout and the client quits as it should. Endless
+// attachments together leave the disk's last room free, and a partial body that a hard
+// end left goes at the next start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "../common/ClientProgram.h"
 
@@ -36,33 +42,49 @@ BOOL CALLBACK CountDialog(HWND wnd, LPARAM data) {
     return TRUE;
 }
 
-// Counts the common dialogs the process shows, every few milliseconds, for as long as it lives.
-class DialogWatch {
+// Samples a figure every few milliseconds for as long as it lives, keeping the least and
+// the most seen.
+class Watch {
 public:
-    explicit DialogWatch(DWORD processId) : processId_(processId), thread_([this] { Run(); }) {}
-    ~DialogWatch() {
+    explicit Watch(std::function<long long()> sample) : sample_(std::move(sample)), thread_([this] { Run(); }) {}
+    ~Watch() {
         stop_ = true;
         thread_.join();
     }
-    DialogWatch(const DialogWatch&) = delete;
-    DialogWatch& operator=(const DialogWatch&) = delete;
-    int Most() const { return most_; }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    long long Least() const { return least_; }
+    long long Most() const { return most_; }
 
 private:
     void Run() {
         while (!stop_) {
-            TDialogCount search = {processId_, 0};
-            EnumWindows(CountDialog, reinterpret_cast<LPARAM>(&search));
-            most_ = std::max(most_.load(), search.count);
+            const long long now = sample_();
+            least_ = std::min(least_.load(), now);
+            most_ = std::max(most_.load(), now);
             Sleep(10);
         }
     }
 
-    DWORD processId_;
+    std::function<long long()> sample_;
     std::atomic<bool> stop_{false};
-    std::atomic<int> most_{0};
+    std::atomic<long long> least_{LLONG_MAX};
+    std::atomic<long long> most_{LLONG_MIN};
     std::thread thread_;
 };
+
+// The common dialogs the process shows.
+long long Dialogs(DWORD processId) {
+    TDialogCount search = {processId, 0};
+    EnumWindows(CountDialog, reinterpret_cast<LPARAM>(&search));
+    return search.count;
+}
+
+// The room left on the data folder's disk.
+long long FreeBytes() {
+    ULARGE_INTEGER available = {};
+    return GetDiskFreeSpaceExW(DataFolder().c_str(), &available, nullptr, nullptr) ? available.QuadPart : -1;
+}
 
 int Occurrences(const std::string& text, const std::string& part) {
     int n = 0;
@@ -70,15 +92,19 @@ int Occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
-int TemporaryFiles() {
+// The downloads' temporary files in the cache folder, and their whole size.
+std::vector<std::wstring> TemporaryFiles(long long* bytes = nullptr) {
+    const std::wstring folder = DataFolder() + L"cefcache\\";
+    std::vector<std::wstring> files;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((DataFolder() + L"cefcache\\dl*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    int count = 0;
-    do ++count;
-    while (FindNextFileW(search, &found));
-    FindClose(search);
-    return count;
+    HANDLE search = FindFirstFileW((folder + L"dl*.tmp").c_str(), &found);
+    if (bytes != nullptr) *bytes = 0;
+    for (bool more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &found)) {
+        files.push_back(folder + found.cFileName);
+        if (bytes != nullptr) *bytes += (static_cast<long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    }
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    return files;
 }
 
 class DownloadRun : public ClientProgramTest {};
@@ -99,7 +125,8 @@ TEST_F(DownloadRun, ARunOfAttachmentsShowsOneSaveDialogAtATimeAndHoldsNoBody) {
     ASSERT_FALSE(HasFatalFailure());
     WatchOnceUp();
     ASSERT_FALSE(HasFatalFailure());
-    const DialogWatch dialogs(program_->Id());
+    const DWORD id = program_->Id();
+    const Watch dialogs([id] { return Dialogs(id); });
     const ULONGLONG began = GetTickCount64();
 
     // The first dialog stays open until the page has gone to every attachment.
@@ -119,12 +146,12 @@ TEST_F(DownloadRun, ARunOfAttachmentsShowsOneSaveDialogAtATimeAndHoldsNoBody) {
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << dialogs.Most() << " dialogs open at once";
         ++shown;
     }
-    EXPECT_TRUE(WaitUntil([] { return TemporaryFiles() == 0; }));
+    EXPECT_TRUE(WaitUntil([] { return TemporaryFiles().empty(); }));
     const PROCESS_MEMORY_COUNTERS counters = Memory();
     const int dropped = Occurrences(EngineLog(), "a download was dropped: ");
     std::printf("%d attachments of 30 MiB: %d downloads started, %d dialogs shown, %d dropped, %d open at most; "
                 "peak working set %lu KiB; %llu ms\n",
-                kAttachments, started, shown, dropped, dialogs.Most(),
+                kAttachments, started, shown, dropped, static_cast<int>(dialogs.Most()),
                 static_cast<unsigned long>(counters.PeakWorkingSetSize >> 10), GetTickCount64() - began);
     EXPECT_EQ(1, dialogs.Most());
     EXPECT_EQ(started, shown + dropped);
@@ -132,6 +159,68 @@ TEST_F(DownloadRun, ARunOfAttachmentsShowsOneSaveDialogAtATimeAndHoldsNoBody) {
     // A plain page's run peaks below 100 MiB; eight bodies held would be 240 MiB more.
     EXPECT_LE(counters.PeakWorkingSetSize, 160u << 20);
     ExpectAnsweredThroughout("run of attachments");
+    Quit();
+}
+
+// With the data folder on a disk of 600 MiB of its own (the CTest entry's), a page of another
+// site goes to four endless attachments while the first Save-As dialog is open: their bodies
+// together never take the disk's last 64 MiB (sampled, with a little for the logs written
+// meanwhile), and each download fails once no room is left.
+TEST_F(DownloadRun, EndlessAttachmentsTogetherLeaveTheDisksLastRoomFree) {
+    ULARGE_INTEGER disk = {};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(DataFolder().c_str(), nullptr, &disk, nullptr));
+    ASSERT_LT(disk.QuadPart, 1ull << 30) << "the data folder is on no small disk of its own";
+    const std::string site = "http://attachments.tallyhive-test.example/";
+    LoopbackServer::Reply endless;
+    endless.endless = true;
+    endless.headers = "Content-Disposition: attachment\r\n";
+    for (int i = 1; i <= 4; ++i) server_.Serve(site + "endless" + std::to_string(i) + ".bin", endless);
+    LoopbackServer::Reply page;
+    page.body = "<p>endless</p><script>var n = 0; var timer = setInterval(function () { n += 1; "
+                "location.href = '" + site + "endless' + n + '.bin'; if (n == 4) clearInterval(timer); }, 250);</script>";
+    server_.Serve(site, page);
+    server_.Serve(kLineUrl, Page("location.href = '" + site + "';"));
+    const Watch freeRoom(FreeBytes);
+    StartWithTheServer();
+    ASSERT_FALSE(HasFatalFailure());
+
+    EXPECT_TRUE(WaitUntil([&] { return Occurrences(EngineLog(), ": " + site + "endless") == 4; })) << EngineLog();
+    std::printf("four endless attachments on a disk of %llu MiB: %lld MiB free at the least\n", disk.QuadPart >> 20,
+                freeRoom.Least() >> 20);
+    EXPECT_GE(freeRoom.Least(), 63ll << 20);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = FindProcessWindow(L"#32770", program_->Id())) != nullptr; }));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    Quit();
+}
+
+// A client ended hard (here by its second start, which ends the first) leaves its
+// download's partial body in the cache folder: the next start deletes it, while a file
+// there of another name stays.
+TEST_F(DownloadRun, APartialBodyLeftByAHardEndGoesAtTheNextStart) {
+    const std::string url = "http://attachments.tallyhive-test.example/slow.bin";
+    LoopbackServer::Reply slow;
+    slow.body.assign(1 << 20, 'x');
+    slow.trickleMs = 5;
+    slow.headers = "Content-Disposition: attachment\r\n";
+    server_.Serve(url, slow);
+    server_.Serve(kLineUrl, Page(""));
+    server_.ServeOnce(kLineUrl, Page("location.href = '" + url + "';"));
+    StartWithTheServer();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::wstring> partial;
+    long long bytes = 0;
+    ASSERT_TRUE(WaitUntil([&] { return !(partial = TemporaryFiles(&bytes)).empty() && bytes >= (64 << 10); }));
+    const std::wstring other = DataFolder() + L"cefcache\\dl-saved.tmp";
+    ASSERT_TRUE(TestFiles::Write(other, "saved"));
+
+    const std::unique_ptr<ProgramDriver::Process> first = std::move(program_);
+    StartWithTheServer();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(0u, first->Wait(60000));
+    for (const std::wstring& file : partial) EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(file.c_str()));
+    EXPECT_EQ("saved", ReadAll(other));
+    DeleteFileW(other.c_str());
     Quit();
 }
 

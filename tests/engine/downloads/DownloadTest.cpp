@@ -8,6 +8,7 @@
 #include "../common/LoopbackServer.h"
 #include "../common/TestClient.h"
 #include "ProgramDriver.h"
+#include "TestFiles.h"
 #include "include/cef_app.h"
 
 #include <psapi.h>  // after windows.h
@@ -174,9 +175,10 @@ TEST_F(DownloadTest, ABodyGoesToATemporaryFileAndWholeToTheChosenPath) {
     EXPECT_EQ(0, g_events.Count("load-start"));
 }
 
-// Canceled in the Save-As dialog or through its item while the body arrives, failed mid-body
-// or declared past its bound of 1 GiB: the download ends canceled, says why in the log, and
-// leaves no file, neither where it was going nor in the cache folder.
+// Canceled in the Save-As dialog or through its item while the body arrives, failed mid-body,
+// declared past its bound of 1 GiB or with no temporary file to be had in the cache folder
+// (a file there in its place): the download ends canceled, says why in the log, and leaves no
+// file, neither where it was going nor in the cache folder.
 TEST_F(DownloadTest, ADownloadThatEndsUnfinishedLeavesNoFile) {
     LoopbackServer::Reply trickled, cut, huge;
     trickled.body.assign(200 << 10, 'x');
@@ -190,16 +192,23 @@ TEST_F(DownloadTest, ADownloadThatEndsUnfinishedLeavesNoFile) {
         LoopbackServer::Reply reply;
         Reply client;
         const char* logged;
+        bool noCache;
     } cases[] = {
-        {"asked", Attachment("asked.bin", trickled), Reply::Ask, "the download was canceled: "},
-        {"underway", Attachment("underway.bin", trickled), Reply::CancelUnderway, "the download was canceled: "},
-        {"cut", Attachment("cut.bin", cut), Reply::Save, "the download failed with net error -100: "},
-        {"huge", Attachment("huge.bin", huge), Reply::Save, "the download passed its bound ("},
+        {"asked", Attachment("asked.bin", trickled), Reply::Ask, "the download was canceled: ", false},
+        {"underway", Attachment("underway.bin", trickled), Reply::CancelUnderway, "the download was canceled: ", false},
+        {"cut", Attachment("cut.bin", cut), Reply::Save, "the download failed with net error -100: ", false},
+        {"huge", Attachment("huge.bin", huge), Reply::Save, "the download passed its bound (", false},
+        {"nowhere", Attachment("nowhere.bin", trickled), Reply::Save, "no temporary file could be made", true},
     };
+    const std::wstring away = Cache() + L".away";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = std::string("/") + c.name;
         g_server->Serve(path, c.reply);
+        if (c.noCache) {
+            ASSERT_TRUE(MoveFileW(Cache().c_str(), away.c_str()));
+            ASSERT_TRUE(TestFiles::Write(Cache(), "no folder"));
+        }
         Download(path, c.client);
         if (c.client == Reply::Ask) {
             HWND dialog = ProgramDriver::WaitForWindow(L"#32770", GetCurrentProcessId());
@@ -208,6 +217,10 @@ TEST_F(DownloadTest, ADownloadThatEndsUnfinishedLeavesNoFile) {
         }
         EXPECT_EQ("download-canceled", g_events.WaitFor("download-canceled"));
         EXPECT_TRUE(ProgramDriver::WaitUntil([] { return TemporaryFiles() == 0; }));
+        if (c.noCache) {
+            EXPECT_TRUE(DeleteFileW(Cache().c_str()));
+            EXPECT_TRUE(MoveFileW(away.c_str(), Cache().c_str()));
+        }
         const std::wstring target = g_folder + L"\\" + CefString(std::string(c.name) + ".bin").ToWString();
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(target.c_str()));
         EXPECT_TRUE(Logged(c.logged, g_server->Url(path))) << ReadWhole(g_folder + L"\\cef.log");
