@@ -303,10 +303,11 @@ help_words() {
   cd "$top"
   # test.sh hands its tests no value of its own under a name that the user's shell
   # exports (a work folder, say), and the user's language for the tools, beside Wine's
-  # Chinese. Its ctest writes down what the tests would get, instead of running them.
+  # Chinese. Its ctest writes down what the tests would get, instead of running them; it
+  # counts one test and none to package, leaving the build folder's test logs alone.
   mkdir -p "$tmp/users-work" "$tmp/ctest"
-  printf '#!/bin/sh\ncase " $* " in *" -N "* | *" --help "*) exec %q "$@" ;; esac\nenv >%q\n' \
-    "$(command -v ctest)" "$tmp/ctest/env" >"$tmp/ctest/ctest"
+  printf '#!/bin/sh\ncase " $* " in *" --help "*) exec %q "$@" ;; *" -L package "*) echo "Total Tests: 0" ;;
+  *" -N "*) echo "Total Tests: 1" ;; *) env >%q ;; esac\n' "$(command -v ctest)" "$tmp/ctest/env" >"$tmp/ctest/ctest"
   chmod +x "$tmp/ctest/ctest"
   use_booted_prefix
   start /usr/bin/env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 PATH="$tmp/ctest:$PATH" work="$tmp/users-work" \
