@@ -42,6 +42,14 @@ else
     esac
   done
 fi
+# A folder configured for another source tree is left as it is, as cmake would leave it.
+if [ -f "$build/CMakeCache.txt" ]; then
+  source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+  if [ -z "$source_dir" ] || [ ! "$source_dir" -ef "$top" ]; then
+    echo "build: $build is configured for ${source_dir:-another source tree}, not for $top: name another build folder" >&2
+    exit 1
+  fi
+fi
 # Builds into one folder take turns (two run.sh started at once, or one beside a test
 # run that starts another): two configures or makes writing the same files would clash.
 mkdir -p "$build"
@@ -49,9 +57,15 @@ exec 9>"$build/.build-lock"
 flock 9
 # Ninja: with nothing to do it answers in a tenth of a second where make took two, and
 # every run.sh, soak.sh and try-uninstall.sh builds first. A folder configured for make
-# by an older revision is configured anew (CMake keeps to a folder's first generator);
-# its objects are then built again once.
+# by an older revision is configured anew (CMake keeps to a folder's first generator),
+# with the entries its cache kept, but CMake's own and make's, given again before the -D
+# settings of this call, which win (cmake is told not to list those that it leaves
+# unread); its objects are then built again once.
+kept=()
 if [ -f "$build/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
+  mapfile -t kept < <(echo --no-warn-unused-cli; sed -nE -e '/^(CMAKE_MAKE_PROGRAM|CMAKE_COLOR_MAKEFILE):/d' \
+    -e 's/^([A-Za-z_][^:=]*):UNINITIALIZED=/-D\1=/p' -e 's/^([A-Za-z_][^:=]*:(BOOL|STRING|PATH|FILEPATH)=)/-D\1/p' \
+    "$build/CMakeCache.txt")
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$build/Makefile" "$build/.configured"
 fi
 # Ninja checks the CMake files and the folders' file lists itself. What it cannot see
@@ -63,7 +77,7 @@ fi
 configured=$({ echo "$prefix"; LC_ALL=C ls "$prefix/lib" 2>/dev/null
   find "$top" \( -name CMakeFiles -o -name .git \) -prune -o -name CMakeLists.txt -print | LC_ALL=C sort; } | md5sum)
 if [ ${#settings[@]} -gt 0 ] || [ ! -f "$build/build.ninja" ] || [ "$(cat "$build/.configured" 2>/dev/null)" != "$configured" ]; then
-  cmake -G Ninja -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
+  cmake -G Ninja -S "$top" -B "$build" "${kept[@]}" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
     -DTALLYHIVE_DEPS_PREFIX="$prefix" "${settings[@]}" >/dev/null
   echo "$configured" >"$build/.configured"
 fi

@@ -2,8 +2,21 @@
 # CTest's launcher of every test program: starts it under Wine inside the slot of
 # scripts/test.sh's run that CTest handed it (resource group 0), with that slot's display,
 # Wine prefix, HOME and temporary folder. Outside such a run it starts Wine in the
-# caller's environment. Exit code: the program's.
+# caller's environment. Not for users: scripts/test.sh runs the tests.
+#   in-slot.sh PROGRAM [ARGS...]
+#   in-slot.sh -h | --help
+# Exit code: the program's.
 set -euo pipefail
+
+. "$(dirname "$0")/usage.sh"
+# Arguments after the program are the program's.
+case "${1:-}" in
+  -h | --help) script_usage; exit 0 ;;
+  "") script_usage >&2; exit 2 ;;
+  -*) script_unknown in-slot.sh "$1" ;;
+esac
+# What the script sets under a name the user's shell exports goes to no test.
+export -n slot status
 
 if [ -n "${CTEST_RESOURCE_GROUP_0_SLOTS:-}" ] && [ -n "${TALLYHIVE_TEST_RUN:-}" ]; then
   slot=${CTEST_RESOURCE_GROUP_0_SLOTS#id:}

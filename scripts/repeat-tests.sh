@@ -13,6 +13,8 @@ set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/usage.sh"
+# What the script sets under a name the user's shell exports goes to none of the tests.
+export -n top runs load logs busy failed green run log start names name
 runs=10
 load=0
 while [ $# -gt 0 ]; do

@@ -80,7 +80,12 @@ report() {
 }
 on_interrupted() { [ -n "${wine_status:-}" ] && report; }
 
-echo "run: starting tallyhive.exe; quit it from its close button or its notification-area menu" >&2
+# On a display of the script's own no one sees the client's window, nor its menu.
+if [ -n "$xvfb_pid" ]; then
+  echo "run: starting tallyhive.exe; Ctrl-C here ends it" >&2
+else
+  echo "run: starting tallyhive.exe; quit it from its close button or its notification-area menu" >&2
+fi
 wine_start TallyHiveMainFrameWnd 0x10401 "$build/client/tallyhive.exe"
 wine_wait
 report

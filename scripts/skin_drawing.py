@@ -269,19 +269,25 @@ def write_skin(skin_dir, out_zip, images, out_ico, icon, images_dir=None):
         f.write(ico_bytes([icon(size) for size in ICON_SIZES]))
 
 
-def skin_command(usage, images, icon, args):
-    """The skin scripts' command line, SKIN_DIR OUT.zip OUT.ico [IMAGES_DIR], as write_skin
-    takes it (images() draws them): -h or --help prints the usage; a wrong argument is
-    named before it, exit code 2."""
+def command_words(usage, args, least, most):
+    """A drawing script's arguments, LEAST to MOST words: -h or --help prints the usage
+    and exits; a wrong argument is named before it, exit code 2."""
     if "-h" in args or "--help" in args:
         print(usage)
-        return
-    wrong = [arg for arg in args if arg.startswith("-")] + args[4:]
-    if wrong or len(args) < 3:
+        sys.exit(0)
+    wrong = [arg for arg in args if arg.startswith("-")] + args[most:]
+    if wrong or len(args) < least:
         if wrong:
             print("%s: unknown argument '%s'" % (os.path.basename(sys.argv[0]), wrong[0]), file=sys.stderr)
         print(usage, file=sys.stderr)
         sys.exit(2)
+    return args
+
+
+def skin_command(usage, images, icon, args):
+    """The skin scripts' command line, SKIN_DIR OUT.zip OUT.ico [IMAGES_DIR], as write_skin
+    takes it (images() draws them)."""
+    args = command_words(usage, args, 3, 4)
     write_skin(args[0], args[1], images(), args[2], icon, *args[3:])
 
 

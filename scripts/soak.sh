@@ -13,7 +13,7 @@ set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/usage.sh"
-script_no_arguments soak.sh "$@"
+script_no_arguments soak "$@"
 build=${TALLYHIVE_BUILD_DIR:-$top/build}
 [[ $build = /* ]] || build=$PWD/$build
 seconds=${TALLYHIVE_SOAK_SECONDS:-600}
@@ -27,13 +27,15 @@ prompt=$build/tests/client/mp3-fixtures/short.mp3
 
 . "$top/scripts/wine-env.sh"
 wine_poke=$build/tests/scripted/window_poke.exe
+# Its messages start as its driver's do.
+wine_name=soak
 wine_scratch soak "$prefix"
 # The prompts play into nothing: ten minutes of sound would fill a capture file.
 cat >"$HOME/.asoundrc" <<'ASOUND'
 pcm.!default { type file slave.pcm "null" file "/dev/null" format "raw" }
 ASOUND
 
-echo "soak.sh: ${warmup} s of warm-up, then ${seconds} s" >&2
+echo "soak: ${warmup} s of warm-up, then ${seconds} s" >&2
 # The driver's report shows as it comes and is kept for its verdict; tail looks for the
 # driver's end every tenth of a second, not every second.
 wine_start TallyHiveMainFrameWnd 0x10401 "$driver" "$seconds" "Z:${prompt//\//\\}" "$warmup" >"$work/driver.out"
@@ -53,21 +55,21 @@ log=$(find "$WINEPREFIX/drive_c/users" -path '*/tallyhive/log.txt' 2>/dev/null |
 # The log's lines: those log.txt has rolled into its older file first.
 log_lines() { cat "${log%.txt}.old.txt" "$log" 2>/dev/null || true; }
 if [ -z "$log" ]; then
-  echo "soak.sh: the client wrote no log" >&2
+  echo "soak: the client wrote no log" >&2
   status=1
 else
-  echo "soak.sh: the log has $(log_lines | wc -l) lines, by level:" $(log_lines | awk '{ print $2 }' | sort | uniq -c)
+  echo "soak: the log has $(log_lines | wc -l) lines, by level:" $(log_lines | awk '{ print $2 }' | sort | uniq -c)
   errors=$(log_lines | grep -a -E '^[0-9]{2}:[0-9]{2}:[0-9]{2} (ERROR|FATAL) ' || true)
   if [ -n "$errors" ]; then
     printf '%s\n' "$errors" | as_text >&2
-    echo "soak.sh: the log holds the ERROR lines above" >&2
+    echo "soak: the log holds the ERROR lines above" >&2
     status=1
   fi
 fi
 if [ "$status" = 0 ]; then
-  echo "soak.sh: the run held"
+  echo "soak: the run held"
 else
-  [ -n "$log" ] && { echo "soak.sh: the log ends with:"; log_lines | tail -n 8 | as_text; } >&2
-  echo "soak.sh: the run failed" >&2
+  [ -n "$log" ] && { echo "soak: the log ends with:"; log_lines | tail -n 8 | as_text; } >&2
+  echo "soak: the run failed" >&2
 fi
 exit "$status"

@@ -21,6 +21,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 script_help "$@"
 build=${TALLYHIVE_BUILD_DIR:-$top/build}
 [[ $build = /* ]] || build=$PWD/$build
+# The user's shell may export a name the script uses for its own (work=~/projects, say):
+# what the script sets under it goes to none of the programs it starts.
+export -n top build checked prefix packaged wine_version slots chosen work xvfb_pids xvfb_pid \
+  ctest_pid cache template copies slot dir ready ids status
 
 # A wrong argument is named at once where ctest is there already, else once setup has
 # installed it.

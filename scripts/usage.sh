@@ -1,5 +1,14 @@
 # Sourced by the scripts a user runs: each one's usage is its header comment, from its
 # second line to the one before "set -".
+
+# The scripts that run Wine switch the locale to Chinese for it (wine-env.sh), and bash
+# and the tools would speak Chinese with it. Their messages come through gettext, which
+# takes the language from LANGUAGE first, and Wine does not read it: it holds the user's
+# own, in the environment from the start, as bash reads it only as it starts.
+if [ -z "${LANGUAGE:-}" ]; then
+  export LANGUAGE=${LC_ALL:-${LC_MESSAGES:-${LANG:-C}}}
+  exec "$BASH" "$0" "$@"
+fi
 script_usage() { sed -n '2,/^set -/s/^# \{0,1\}//p' "$0"; }
 
 # script_help ARGS...: when one of ARGS is -h or --help, prints the usage and exits 0,

@@ -56,6 +56,15 @@ wine_copy_prefix() {
   cp -a "$1" "$2" && wine_own_user_folders "$2"
 }
 
+# wine_for_user STEP ARGS... PREFIX: a step of wine_make for a prefix that the user's own
+# programs may use too (run.sh's, try-uninstall.sh's): STEP's prefix without the booted
+# one's setting that keeps every program's windows from a window manager.
+# wine_window_manager sets that for the script's program alone: the others stay managed.
+# No server runs on a prefix in the making, so its registry file is changed as text.
+wine_for_user() {
+  "$@" && sed -i '/^\[Software\\\\Wine\\\\X11 Driver\]/,/^$/{/^"Managed"=/d}' "${!#}/user.reg"
+}
+
 # A new prefix is made apart, in a folder of its own beside its place, and moved there
 # once whole: a run interrupted while making one leaves nothing that the next run would
 # take for a made prefix (user folders still links into HOME, half of the files copied).
@@ -457,10 +466,10 @@ wine_traps() {
 # destroy of a visible top-level window, and leaves maximising to it. On a display
 # without one (an Xvfb of the script's own, a bare VNC server) a maximised window would
 # keep its old size on the screen and Wine would soon take that size back, so there
-# EXE's windows are kept from a window manager, as in the test runner's prefixes; where
-# one runs they are managed as usual. A window manager is the one client that redirects
-# the root window's substructure (only one can at a time), whether it announces itself
-# or not (twm does not). Written only when the prefix says otherwise.
+# EXE's windows are kept from a window manager (the test runner's prefixes keep every
+# program's); where one runs they are managed as usual. A window manager is the one
+# client that redirects the root window's substructure (only one can at a time), whether
+# it announces itself or not (twm does not). Written only when the prefix says otherwise.
 wine_window_manager() {
   local want=N have
   xwininfo -root -events 2>/dev/null | sed -n '/Someone wants/,/Do not propagate/p' | grep -qw SubstructureRedirect &&
@@ -495,7 +504,7 @@ wine_session() {
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "$1: creating the Wine prefix $WINEPREFIX (once)" >&2
-    wine_new_prefix "$WINEPREFIX" || { echo "$1: the Wine prefix $WINEPREFIX could not be made" >&2; exit 1; }
+    wine_new_prefix "$WINEPREFIX" for-user || { echo "$1: the Wine prefix $WINEPREFIX could not be made" >&2; exit 1; }
   fi
   # A user's prefix may be a 64-bit one, which runs our 32-bit programs as it is.
   grep -q '^#arch=win64' "$WINEPREFIX/system.reg" && unset WINEARCH
@@ -505,16 +514,17 @@ wine_session() {
 # Where scripts/test.sh keeps its booted prefixes, taken while HOME is still the user's.
 wine_prefix_cache=${XDG_CACHE_HOME:-$HOME/.cache}/tallyhive
 
-# wine_new_prefix PREFIX: a copy of the test runner's booted prefix when there is one
-# (booting takes minutes under an emulator), otherwise a freshly booted one; made whole or
-# not at all (wine_make).
+# wine_new_prefix PREFIX [for-user]: a copy of the test runner's booted prefix when there
+# is one (booting takes minutes under an emulator), otherwise a freshly booted one; made
+# whole or not at all (wine_make). for-user: see wine_for_user.
 wine_new_prefix() {
-  local template
+  local template step=()
+  [ -z "${2:-}" ] || step=(wine_for_user)
   template=$(ls -d "$wine_prefix_cache"/prefix-*/system.reg 2>/dev/null | head -n 1 || true)
   if [ -n "$template" ]; then
-    wine_make "$1" /dev/null wine_copy_prefix "$(dirname "$template")"
+    wine_make "$1" /dev/null "${step[@]}" wine_copy_prefix "$(dirname "$template")"
   else
-    wine_make "$1" /dev/null wine_boot_prefix
+    wine_make "$1" /dev/null "${step[@]}" wine_boot_prefix
   fi
 }
 
@@ -523,9 +533,9 @@ wine_new_prefix() {
 # /tmp, starts an Xvfb, exports the Wine environment with an empty HOME (Wine's menu
 # folders, made when a prefix boots, go there rather than into the user's own) and a new
 # prefix there. On exit (see wine_exit) the prefix's server and the Xvfb end and the
-# folder goes. Messages start with the script's own name.
+# folder goes. Messages start with the script's own name, or wine_name when it set one.
 wine_scratch() {
-  wine_traps "$(basename "$0")"
+  wine_traps "${wine_name:-$(basename "$0")}"
   wine_work=$(mktemp -d "/tmp/tallyhive-$1.XXXXXX")
   work=$wine_work
   . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"

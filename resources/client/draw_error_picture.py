@@ -10,6 +10,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from skin_drawing import command_words  # noqa: E402
+
 WIDTH, HEIGHT = 342, 190
 CLOUD = (0xF7, 0xC4, 0x62)
 FACE = (0x93, 0x59, 0x29)
@@ -97,4 +100,4 @@ def main(out_png=None):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    main(*command_words(__doc__, sys.argv[1:], 0, 1))

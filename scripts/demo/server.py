@@ -12,10 +12,20 @@ import os
 import sys
 import time
 
-page = open(sys.argv[1], 'rb').read()
-port_file = sys.argv[2]
-version = sys.argv[3] if len(sys.argv) > 3 else '4.0'
-prompt = open(sys.argv[4], 'rb').read() if len(sys.argv) > 4 else b''
+args = sys.argv[1:]
+if '-h' in args or '--help' in args:
+    print(__doc__)
+    sys.exit(0)
+wrong = [arg for arg in args if arg.startswith('-')] + args[4:]
+if wrong or len(args) < 2:
+    if wrong:
+        print("server.py: unknown argument '%s'" % wrong[0], file=sys.stderr)
+    print(__doc__, file=sys.stderr)
+    sys.exit(2)
+page = open(args[0], 'rb').read()
+port_file = args[1]
+version = args[2] if len(args) > 2 else '4.0'
+prompt = open(args[3], 'rb').read() if len(args) > 3 else b''
 reply = json.dumps({"Result": 0, "Data": {"version_id": version,
                     "downloadlink": "http://update.tallyhive.example/tallyhive-setup.exe"}}).encode()
 

@@ -8,11 +8,15 @@
 #   soak_held       a short soak holds: 6 s after 3 s of warm-up, long enough for the
 #                   page's reload and each of its calls many times over; what this shows
 #                   is the script's verdict (the long soak is what finds slow leaks);
-#                   soak_interrupt and x_root run beside it, in the suite as part of it
+#                   soak_interrupt, x_root and build_switch run beside it, in the suite
+#                   as part of it
 #   soak_interrupt  the same soak, but for its warm-up, which it does not need, interrupted
 #                   part-way through its run by Ctrl-C in its terminal, fails
 #   x_root          x-root.sh finds the client's main window, settings window and exit
 #                   confirmation on a bare X screen, with the front one's shadow as a rim
+#   build_switch    build.sh on a build folder configured for make: another source tree's
+#                   is refused and left as it is; this tree's goes over to Ninja keeping
+#                   the settings its cache held
 #   screenshot_crop screenshot.sh cuts the frame test's window whole, with a margin of the
 #                   desktop round it
 #   prefix_boot_interrupt, prefix_copy_interrupt
@@ -20,11 +24,15 @@
 #                   (no cached prefix: an empty cache folder) or copying the one test.sh
 #                   booted: the script says so and exits 130; the next run goes on and
 #                   shows the demo shop, and its prefix is whole: the Wine user's folders
-#                   its own, its windows kept from a window manager, nothing else beside it
-#   help_words      --help and -h of every script the README names print the usage and
-#                   exit 0, doing nothing else (no folder made, no setup, build or
-#                   display started); an unknown argument is named before it (exit 2),
-#                   and screenshot.sh without arguments prints its usage (exit 2)
+#                   its own, tallyhive.exe's windows kept from a window manager (the other
+#                   programs' not), nothing else beside it
+#   help_words      every script that starts with #! may be run, and its --help and -h
+#                   print the usage and exit 0, doing nothing else (no folder made, in
+#                   its HOME either, no setup, build, Wine or display started); an
+#                   unknown argument is named before it (exit 2), and screenshot.sh
+#                   without arguments prints its usage (exit 2); test.sh, with a work
+#                   folder that the user's shell exports, hands its tests no value of its
+#                   own under that name, and the user's language for their tools
 #   interrupt_at_display
 #                   Ctrl-C while run.sh --no-demo, try-uninstall.sh, soak.sh,
 #                   screenshot.sh and x-root.sh wait for their display: each exits 130,
@@ -36,7 +44,8 @@
 #                   once that it goes on and finishes: no display and no work folder left
 #   run_start_interrupt
 #                   run.sh with a relative build folder and prefix, interrupted by Ctrl-C
-#                   as soon as it says it starts the client: the client still ends
+#                   as soon as it says it starts the client (and that Ctrl-C ends it, on
+#                   a display of the script's own): the client still ends
 #                   through its quit, with its settings written; the next run shows the
 #                   page as usual
 #   run_two_copies  a second run.sh on the same prefix, in a terminal of its own, on a
@@ -88,6 +97,10 @@ mark=TALLYHIVE_SCRIPT_TEST=$$.$RANDOM
 wine_env "$deps"
 unset DISPLAY
 export WINEPREFIX=$tmp/prefix TALLYHIVE_BUILD_DIR=$build
+# The cases' own: one of the same name that the user's shell exports is not taken for
+# theirs (a work the shell exports reaches the scripts as it would from that shell).
+unset script_work
+beside_pid="" wm_pid=""
 
 marked() { grep -lxz "$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true; }
 cleanup() {
@@ -231,44 +244,49 @@ prefix_interrupted() {
   links=$(find "$WINEPREFIX/drive_c/users" -type l -printf '  %p -> %l\n' 2>/dev/null)
   [ -d "$WINEPREFIX/drive_c/users" ] && [ -z "$links" ] || fail "the Wine user's folders are not the prefix's own:
 $links"
-  grep -F -A3 '[Software\\Wine\\X11 Driver]' "$WINEPREFIX/user.reg" | grep -qx '"Managed"="N"' ||
-    fail "the prefix does not keep windows from a window manager (no Managed=N)"
+  grep -F -A3 '[Software\\Wine\\AppDefaults\\tallyhive.exe\\X11 Driver]' "$WINEPREFIX/user.reg" | grep -qx '"Managed"="N"' ||
+    fail "the prefix does not keep tallyhive.exe's windows from a window manager (no Managed=N of its own)"
+  ! grep -F -A3 '[Software\\Wine\\X11 Driver]' "$WINEPREFIX/user.reg" | grep -q '^"Managed"=' ||
+    fail "the prefix keeps every program's windows from a window manager, the user's too"
   beside=$(compgen -G "$WINEPREFIX?*" || true)
   [ -z "$beside" ] || fail "left beside the prefix: $beside"
 }
 
 help_words() {
-  local row path script want args usage name
+  local row rows=() path script want args usage name
   # What a script starts is written down by a stand-in of the same name in front of the
   # real one, which fails (but for ctest); what it makes would be in the empty folder it
-  # starts in.
+  # starts in, which is its HOME and temporary folder too.
   mkdir -p "$tmp/spy" "$tmp/cwd"
   for name in cmake ctest make Xvfb wine wineserver mktemp dpkg-query; do
     printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$name" "$tmp/ran" >"$tmp/spy/$name"
     if [ "$name" = ctest ]; then echo "exec $(command -v ctest) \"\$@\"" >>"$tmp/spy/$name"; else echo 'exit 1' >>"$tmp/spy/$name"; fi
     chmod +x "$tmp/spy/$name"
   done
+  # Every file that starts with #! may be run, and answers -h and --help.
+  while IFS= read -r path; do
+    [ "$(head -c 2 "$top/$path")" = '#!' ] || continue
+    [ -x "$top/$path" ] || fail "$path starts with #! but may not be run"
+    rows+=("$path 0 -h" "$path 0 --help")
+  done < <(cd "$top" && find scripts resources -type f | LC_ALL=C sort)
   cd "$tmp/cwd"
   # The script, its exit status, its arguments.
-  for row in "scripts/screenshot.sh 2" "scripts/screenshot.sh 0 --help" "scripts/screenshot.sh 0 client -h" \
-    "scripts/screenshot.sh 2 no-such-window" "scripts/screenshot.sh 2 frame-window" \
-    "scripts/try-uninstall.sh 0 --help" "scripts/try-uninstall.sh 0 -h" "scripts/try-uninstall.sh 2 --bogus" \
-    "scripts/soak.sh 0 --help" "scripts/soak.sh 0 -h" "scripts/soak.sh 2 --bogus" "scripts/repeat-tests.sh 0 --help" \
-    "scripts/repeat-tests.sh 0 -h" "scripts/repeat-tests.sh 2 --bogus" "scripts/repeat-tests.sh 2 --runs 2 --rnus" \
-    "scripts/run.sh 0 --help" "scripts/test.sh 0 --help" "scripts/test.sh 0 -R x -h" "scripts/test.sh 2 --bogus" \
-    "scripts/test.sh 2 -R x y" "scripts/build.sh 0 --help" "scripts/build.sh 0 --release -h" "scripts/build.sh 2" \
-    "scripts/build.sh 2 --bogus" "scripts/build.sh 2 /deps /build --bogus" "scripts/package.sh 0 --help" \
-    "scripts/package.sh 2 --bogus" "scripts/package.sh 2 one two" "scripts/x-root.sh 0 --help" \
-    "scripts/x-root.sh 2 --bogus" "scripts/setup.sh 0 --help" "scripts/setup.sh 2 --bogus" \
-    "scripts/check-layers.py 0 --help" "scripts/check-layers.py 2 --bogus" "scripts/draw-uninstall-skin.py 0 --help" \
-    "scripts/draw-uninstall-skin.py 2 --bogus" "resources/client/make_skin.py 0 -h" "resources/client/make_skin.py 2 --bogus"; do
+  for row in "${rows[@]}" "scripts/screenshot.sh 2" "scripts/screenshot.sh 0 client -h" \
+    "scripts/screenshot.sh 2 no-such-window" "scripts/screenshot.sh 2 frame-window" "scripts/try-uninstall.sh 2 --bogus" \
+    "scripts/soak.sh 2 --bogus" "scripts/repeat-tests.sh 2 --bogus" "scripts/repeat-tests.sh 2 --runs 2 --rnus" \
+    "scripts/test.sh 0 -R x -h" "scripts/test.sh 2 --bogus" "scripts/test.sh 2 -R x y" "scripts/build.sh 0 --release -h" \
+    "scripts/build.sh 2" "scripts/build.sh 2 --bogus" "scripts/build.sh 2 /deps /build --bogus" \
+    "scripts/package.sh 2 --bogus" "scripts/package.sh 2 one two" "scripts/x-root.sh 2 --bogus" \
+    "scripts/setup.sh 2 --bogus" "scripts/in-slot.sh 2" "scripts/in-slot.sh 2 --bogus" "scripts/check-layers.py 2 --bogus" \
+    "scripts/draw-uninstall-skin.py 2 --bogus" "scripts/demo/server.py 2 --bogus" \
+    "resources/client/make_skin.py 2 --bogus" "resources/client/draw_error_picture.py 2 --bogus"; do
     read -r path want args <<<"$row"
     script=${path##*/}
     : >"$tmp/ran"
     status=0
     # shellcheck disable=SC2086  # separate arguments
-    PATH="$tmp/spy:$PATH" TALLYHIVE_BUILD_DIR="$tmp/cwd/build" timeout 60 \
-      $([[ $path == *.py ]] && echo python3) "$top/$path" $args </dev/null >"$tmp/out" 2>"$tmp/err" || status=$?
+    PATH="$tmp/spy:$PATH" HOME="$tmp/cwd" TMPDIR="$tmp/cwd" TALLYHIVE_BUILD_DIR="$tmp/cwd/build" timeout 60 \
+      "$top/$path" $args </dev/null >"$tmp/out" 2>"$tmp/err" || status=$?
     [ "$status" = "$want" ] || fail "$script $args: exit status $status, not $want"
     # The usage, on standard output when asked for.
     usage=$tmp/err
@@ -283,6 +301,24 @@ help_words() {
     [ -z "$(ls -A)" ] || fail "$script $args made: $(ls -A)"
   done
   cd "$top"
+  # test.sh hands its tests no value of its own under a name that the user's shell
+  # exports (a work folder, say), and the user's language for the tools, beside Wine's
+  # Chinese. Its ctest writes down what the tests would get, instead of running them; it
+  # counts one test and none to package, leaving the build folder's test logs alone.
+  mkdir -p "$tmp/users-work" "$tmp/ctest"
+  printf '#!/bin/sh\ncase " $* " in *" --help "*) exec %q "$@" ;; *" -L package "*) echo "Total Tests: 0" ;;
+  *" -N "*) echo "Total Tests: 1" ;; *) env >%q ;; esac\n' "$(command -v ctest)" "$tmp/ctest/env" >"$tmp/ctest/ctest"
+  chmod +x "$tmp/ctest/ctest"
+  use_booted_prefix
+  start /usr/bin/env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 PATH="$tmp/ctest:$PATH" work="$tmp/users-work" \
+    "$top/scripts/test.sh" -R scripts_help_words
+  finish 1200
+  [ "$status" = 0 ] || fail "test.sh with work exported: exit status $status"
+  grep -qx LANGUAGE=C.UTF-8 "$tmp/ctest/env" && grep -qx LC_ALL=zh_CN.UTF-8 "$tmp/ctest/env" ||
+    fail "test.sh's tests get $(grep -E '^(LANGUAGE|LC_ALL)=' "$tmp/ctest/env" | tr '\n' ' '), not the user's language for the tools"
+  LC_ALL=C comm -13 <(work=$tmp/users-work env | LC_ALL=C sort) \
+    <(grep -E '^[a-z][a-z0-9_]*=' "$tmp/ctest/env" | LC_ALL=C sort) >"$tmp/names"
+  [ ! -s "$tmp/names" ] || fail "test.sh hands its tests values of its own under the user's names: $(cat "$tmp/names")"
 }
 
 # Makes the prefix with a config.ini whose index lies outside the line list, which the
@@ -318,7 +354,8 @@ run_start_interrupt() {
   relative=(env WINEPREFIX="$(realpath --relative-to=. "$WINEPREFIX")" TALLYHIVE_BUILD_DIR="${build##*/}")
   start_in_terminal "${relative[@]}" "$top/scripts/run.sh"
   wine_until 2400 eval 'grep -q "^run: starting tallyhive.exe" "$tmp/out" || ended'
-  grep -q '^run: starting tallyhive.exe' "$tmp/out" || fail "run.sh did not start the client"
+  grep -qx 'run: starting tallyhive.exe; Ctrl-C here ends it' "$tmp/out" ||
+    fail "run.sh did not start the client, saying that Ctrl-C ends it"
   interrupt
   finish 1200
   [ "$status" = 130 ] || fail "exit status $status"
@@ -449,6 +486,31 @@ interrupt_at_display() {
   wine_end_server "$WINEPREFIX"
 }
 
+# A build folder that an older revision configured for make: another source tree's is
+# refused and left as it is; this tree's is configured for Ninja with the settings its
+# cache kept and those given now.
+build_switch() {
+  local other=$tmp/other-build folder=$tmp/make-build entry
+  mkdir -p "$other" "$folder"
+  printf 'CMAKE_HOME_DIRECTORY:INTERNAL=%s\nCMAKE_GENERATOR:INTERNAL=Unix Makefiles\n' "$tmp/elsewhere" >"$other/CMakeCache.txt"
+  cp "$other/CMakeCache.txt" "$tmp/other-cache"
+  start "$top/scripts/build.sh" "$deps" "$other" clean
+  finish 600
+  [ "$status" = 1 ] && grep -q "is configured for $tmp/elsewhere" "$tmp/err" || fail "build.sh took another tree's build folder"
+  [ "$(ls -A "$other")" = CMakeCache.txt ] && cmp -s "$other/CMakeCache.txt" "$tmp/other-cache" ||
+    fail "build.sh changed another tree's build folder: $(ls -A "$other")"
+  printf '%s\n' "CMAKE_HOME_DIRECTORY:INTERNAL=$top" 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' \
+    'CMAKE_MAKE_PROGRAM:FILEPATH=/usr/bin/gmake' 'TALLYHIVE_LINE_HOST:STRING=shop.example.com' \
+    'CMAKE_CXX_COMPILER_LAUNCHER:UNINITIALIZED=ccache' >"$folder/CMakeCache.txt"
+  start "$top/scripts/build.sh" "$deps" "$folder" -DTALLYHIVE_UPDATE_HOST=update.example.com clean
+  finish 1800
+  [ "$status" = 0 ] || fail "build.sh on this tree's make folder: exit status $status"
+  for entry in CMAKE_GENERATOR:INTERNAL=Ninja TALLYHIVE_LINE_HOST:STRING=shop.example.com \
+    TALLYHIVE_UPDATE_HOST:STRING=update.example.com CMAKE_CXX_COMPILER_LAUNCHER:UNINITIALIZED=ccache; do
+    grep -qxF "$entry" "$folder/CMakeCache.txt" || fail "no $entry in the cache after the switch to Ninja"
+  done
+}
+
 # The display of the scratch script running (see wine_scratch), "PID FOLDER": the Xvfb
 # whose log is in the script's work folder.
 scratch_display() {
@@ -517,7 +579,7 @@ case "$case" in
     new_prefix_with_settings
     if [ "$case" = run_quit ]; then start "$top/scripts/run.sh"; else start_in_terminal "$top/scripts/run.sh"; fi
     wine_until 2400 page_shown || fail "the client did not show the demo shop's page"
-    work=$(work_folder)
+    script_work=$(work_folder)
     if [ "$case" = run_quit ]; then
       quit_client
       finish 1200
@@ -541,21 +603,21 @@ case "$case" in
     [ "$case" = soak_held ] || TALLYHIVE_SOAK_WARMUP=0
     if [ "$case" = soak_held ]; then
       start "$top/scripts/soak.sh"
-      # Its warm-up and run are waits of the soak's own: the interrupted soak and
-      # x-root.sh run beside them, one after the other.
+      # Its warm-up and run are waits of the soak's own: the interrupted soak, x-root.sh
+      # and build.sh's switch of a make folder run beside them, one after the other.
       wine_until 2400 eval 'grep -q "^soak: warming up" "$tmp/out" || ended' || true
-      beside soak_interrupt x_root
+      beside soak_interrupt x_root build_switch
       finish 3000
-      [ "$status" = 0 ] && grep -qx 'soak.sh: the run held' "$tmp/out" || fail "the soak did not hold"
+      [ "$status" = 0 ] && grep -qx 'soak: the run held' "$tmp/out" || fail "the soak did not hold"
       beside_passed
     else
       start_in_terminal "$top/scripts/soak.sh"
       wine_until 2400 grep -q '^soak: running for' "$tmp/out" || fail "the soak did not start its run"
-      work=$(work_folder)
+      script_work=$(work_folder)
       interrupt
       finish 1200
       [ "$status" = 130 ] || fail "exit status $status"
-      grep -qx 'soak.sh: asking the program to end' "$tmp/out" || fail "no line saying the driver was asked to end"
+      grep -qx 'soak: asking the program to end' "$tmp/out" || fail "no line saying the driver was asked to end"
       ! grep -q 'held' "$tmp/out" "$tmp/err" || fail "an interrupted soak reported holding"
     fi
     ;;
@@ -583,12 +645,12 @@ case "$case" in
     done
     ;;
   run_start_interrupt | run_two_copies | run_bad_settings) "$case" ;;
-  interrupt_at_display | interrupt_again) "$case" ;;
+  interrupt_at_display | interrupt_again | build_switch) "$case" ;;
   *) echo "script-test.sh: unknown case '$case'" >&2; exit 2 ;;
 esac
 nothing_left
-if [ -n "${work+set}" ]; then
-  [ -n "$work" ] || fail "no work folder of the script's seen while it ran"
-  [ ! -e "$work" ] || fail "the work folder $work is left"
+if [ -n "${script_work+set}" ]; then
+  [ -n "$script_work" ] || fail "no work folder of the script's seen while it ran"
+  [ ! -e "$script_work" ] || fail "the work folder $script_work is left"
 fi
 echo "ok: $case"
