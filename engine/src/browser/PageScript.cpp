@@ -271,7 +271,7 @@ DomDocument& Doc(duk_context* heap) {
 }
 
 DomNode* NodeAt(duk_context* heap, duk_idx_t idx) {
-    DomNode* node = Doc(heap).Node(duk_get_uint(heap, idx));
+    DomNode* node = Doc(heap).Node(NodeWrappers::SerialAt(heap, idx));
     if (node == nullptr) (void)duk_type_error(heap, "not a node of this document");
     return node;
 }
@@ -294,7 +294,7 @@ void PushWide(duk_context* heap, const std::wstring& text) {
 }
 
 duk_ret_t PushNode(duk_context* heap, const DomNode* node) {
-    duk_push_uint(heap, node != nullptr ? node->serial() : 0);
+    NodeWrappers::PushSerial(heap, node != nullptr ? node->serial() : 0);
     return 1;
 }
 
@@ -340,7 +340,7 @@ duk_ret_t Create(duk_context* heap) {
 }
 
 duk_ret_t Wrapper(duk_context* heap) {
-    if (!Context(heap).Wrappers().Push(heap, duk_get_uint(heap, 0))) duk_push_undefined(heap);
+    if (!Context(heap).Wrappers().Push(heap, NodeWrappers::SerialAt(heap, 0))) duk_push_undefined(heap);
     return 1;
 }
 
@@ -380,7 +380,7 @@ duk_ret_t Children(duk_context* heap) {
     duk_uarridx_t i = 0;
     for (const DomNode* c = node->firstChild(); c != nullptr; c = c->nextSibling()) {
         if (elementsOnly && !c->IsElement()) continue;
-        duk_push_uint(heap, c->serial());
+        NodeWrappers::PushSerial(heap, c->serial());
         duk_put_prop_index(heap, -2, i++);
     }
     return 1;
@@ -389,7 +389,7 @@ duk_ret_t Children(duk_context* heap) {
 duk_ret_t Insert(duk_context* heap) {
     DomNode* parent = NodeAt(heap, 0);
     DomNode* child = NodeAt(heap, 1);
-    DomNode* ref = duk_get_uint(heap, 2) != 0 ? NodeAt(heap, 2) : nullptr;
+    DomNode* ref = NodeWrappers::SerialAt(heap, 2) != 0 ? NodeAt(heap, 2) : nullptr;
     if (!parent->IsElement() || child->Contains(parent)) {
         (void)duk_error(heap, DUK_ERR_ERROR, "HierarchyRequestError: the new child is an ancestor of the parent");
     }

@@ -379,7 +379,7 @@ void ScriptContext::CallPage(const char* name, std::initializer_list<double> arg
     Exit();
 }
 
-void ScriptContext::Click(unsigned node) { CallPage("activate", {static_cast<double>(node)}); }
+void ScriptContext::Click(NodeSerial node) { CallPage("activate", {static_cast<double>(node)}); }
 
 void ScriptContext::FireLoad() { CallPage("fireLoad", {}); }
 

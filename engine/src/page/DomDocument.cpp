@@ -106,7 +106,7 @@ DomDocument::DomDocument(int serial) : serial_(serial) {
     for (DomNode* n : {root_, head_, body_}) n->held_ = 1;
 }
 
-DomNode* DomDocument::Node(unsigned serial) const {
+DomNode* DomDocument::Node(NodeSerial serial) const {
     auto found = nodes_.find(serial);
     return found != nodes_.end() ? found->second.get() : nullptr;
 }
@@ -127,7 +127,7 @@ void DomDocument::Account(const DomNode* node, size_t before) { used_ = used_ - 
 
 DomNode* DomDocument::Make(DomNode::Type type, size_t cost) {
     if (!Fits(0, kNodeCost + cost, 1)) return nullptr;
-    const unsigned serial = ++lastSerial_;
+    const NodeSerial serial = ++lastSerial_;
     std::unique_ptr<DomNode>& node = nodes_[serial];
     node = std::make_unique<DomNode>(type, serial);
     return node.get();
@@ -282,7 +282,7 @@ bool DomDocument::SetInnerHtml(DomNode* element, const std::wstring& html) {
     DomNode* scratch = CreateElement(element->tag_);
     if (scratch == nullptr) return false;
     ParseFragment(html, *this, scratch);
-    std::vector<unsigned> freed;
+    std::vector<NodeSerial> freed;
     const bool whole = refusals_ == refusals;
     if (whole) {
         RemoveChildren(element);
@@ -358,18 +358,18 @@ bool DomDocument::IsConnected(const DomNode* node) const {
     return node == root_;
 }
 
-std::vector<unsigned> DomDocument::TakeMoved() {
-    std::vector<unsigned> moved;
+std::vector<NodeSerial> DomDocument::TakeMoved() {
+    std::vector<NodeSerial> moved;
     moved.swap(moved_);
     return moved;
 }
 
-std::vector<unsigned> DomDocument::Collect() {
-    std::vector<unsigned> freed;
-    std::vector<unsigned> loose;
+std::vector<NodeSerial> DomDocument::Collect() {
+    std::vector<NodeSerial> freed;
+    std::vector<NodeSerial> loose;
     loose.swap(loose_);
     std::unordered_set<const DomNode*> kept;
-    for (unsigned serial : loose) {
+    for (NodeSerial serial : loose) {
         DomNode* top = Node(serial);
         if (top == nullptr) continue;
         while (top->parent_ != nullptr) top = top->parent_;
@@ -382,7 +382,7 @@ std::vector<unsigned> DomDocument::Collect() {
     return freed;
 }
 
-void DomDocument::Free(DomNode* tree, std::vector<unsigned>& freed) {
+void DomDocument::Free(DomNode* tree, std::vector<NodeSerial>& freed) {
     std::vector<DomNode*> gone;
     for (DomNode* n = tree; n != nullptr; n = NextInOrder(n, tree)) gone.push_back(n);
     for (DomNode* n : gone) {
