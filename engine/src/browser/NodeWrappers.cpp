@@ -1,6 +1,7 @@
 #include "NodeWrappers.h"
 
 #include <unordered_set>
+#include <utility>
 
 namespace engine {
 
@@ -31,7 +32,8 @@ void NodeWrappers::Adopt(duk_context* heap, duk_idx_t idx, DomDocument& doc, Dom
 }
 
 // A page's own object that inherits from a wrapper reads the wrapper's serial too; only
-// the wrapper itself lets its node go.
+// the wrapper itself lets its node go. Letting go frees nothing yet: a finalizer may run
+// wherever the heap allocates, and no node may go while native code holds it.
 void NodeWrappers::Drop(duk_context* heap, duk_idx_t idx, DomDocument* doc) {
     duk_get_prop_string(heap, idx, Key());
     const NodeSerial serial = SerialAt(heap, -1);
@@ -44,10 +46,12 @@ void NodeWrappers::Drop(duk_context* heap, duk_idx_t idx, DomDocument* doc) {
 }
 
 // Nodes that moved together (a parsed page's, a subtree's) are walked once: a node's
-// keep follows the tree it is in, which its moved ancestor's walk settles.
+// keep follows the tree it is in, which its moved ancestor's walk settles. The keeps
+// are set once the walks are done, since setting one may run finalizers.
 void NodeWrappers::Settle(duk_context* heap, DomDocument& doc) {
     const std::vector<NodeSerial> moved = doc.TakeMoved();
     if (wrappers_.empty()) return;
+    std::vector<std::pair<NodeSerial, bool>> keeps;
     std::unordered_set<const DomNode*> walked;
     for (NodeSerial serial : moved) {
         DomNode* top = doc.Node(serial);
@@ -57,11 +61,14 @@ void NodeWrappers::Settle(duk_context* heap, DomDocument& doc) {
             top,
             [&](DomNode* n) {
                 if (!walked.insert(n).second) return false;
-                auto found = wrappers_.find(n->serial());
-                if (found != wrappers_.end()) SetKept(heap, n->serial(), found->second, connected);
+                if (wrappers_.count(n->serial()) != 0) keeps.emplace_back(n->serial(), connected);
                 return true;
             },
             [](DomNode*) {});
+    }
+    for (const auto& keep : keeps) {
+        auto found = wrappers_.find(keep.first);
+        if (found != wrappers_.end()) SetKept(heap, keep.first, found->second, keep.second);
     }
 }
 
@@ -85,13 +92,14 @@ void NodeWrappers::Reclaim(duk_context* heap, DomDocument& doc, bool collectGarb
 }
 
 // The wrapper goes on the stack first: from there it is reachable, so no collection
-// that making the table may start can take it meanwhile.
+// that making the table may start can take it meanwhile. The table has no prototype, so
+// nothing a page puts on Object.prototype stands in for its entries.
 void NodeWrappers::SetKept(duk_context* heap, NodeSerial serial, void* object, bool kept) const {
     if (kept) duk_push_heapptr(heap, object);
     duk_push_heap_stash(heap);
     if (!duk_get_prop_string(heap, -1, "wrappers")) {
         duk_pop(heap);
-        duk_push_object(heap);
+        duk_push_bare_object(heap);
         duk_dup(heap, -1);
         duk_put_prop_string(heap, -3, "wrappers");
     }
