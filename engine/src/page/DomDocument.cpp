@@ -157,7 +157,9 @@ void DomDocument::Detach(DomNode* child) {
     (child->next_ ? child->next_->prev_ : parent->last_) = child->prev_;
     child->parent_ = child->prev_ = child->next_ = nullptr;
     moved_.push_back(child->serial_);
+    // The tree the child left may have been held only through the child.
     loose_.push_back(child->serial_);
+    loose_.push_back(parent->serial_);
 }
 
 bool DomDocument::Insert(DomNode* parent, DomNode* child, DomNode* ref) {
@@ -369,10 +371,24 @@ std::vector<NodeSerial> DomDocument::Collect() {
     std::vector<NodeSerial> loose;
     loose.swap(loose_);
     std::unordered_set<const DomNode*> kept;
+    // The top each node passed on the way up leads to: many loose nodes under one deep
+    // element (its children taken out, one by one) climb its way once.
+    std::unordered_map<const DomNode*, DomNode*> tops;
+    std::vector<DomNode*> way;
     for (NodeSerial serial : loose) {
         DomNode* top = Node(serial);
         if (top == nullptr) continue;
-        while (top->parent_ != nullptr) top = top->parent_;
+        way.clear();
+        while (top->parent_ != nullptr) {
+            auto known = tops.find(top);
+            if (known != tops.end()) {
+                top = known->second;
+                break;
+            }
+            way.push_back(top);
+            top = top->parent_;
+        }
+        for (DomNode* n : way) tops[n] = top;
         if (top == root_ || kept.count(top) != 0) continue;
         bool held = false;
         for (DomNode* n = top; n != nullptr && !held; n = NextInOrder(n, top)) held = n->held_ > 0;

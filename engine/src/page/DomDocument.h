@@ -200,7 +200,7 @@ private:
     size_t refusals_ = 0;
     const char* refusal_ = "";
     std::vector<NodeSerial> moved_;
-    std::vector<NodeSerial> loose_;  // detached nodes whose trees may be free to go
+    std::vector<NodeSerial> loose_;  // nodes whose trees may be free to go
     DomNode* root_;
     DomNode* head_;
     DomNode* body_;
