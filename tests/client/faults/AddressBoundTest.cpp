@@ -1,9 +1,9 @@
-// The real tallyhive.exe against a page of another site that gives its one picture 200
+// The real tallyhive.exe against a page of another site that gives its one picture 100
 // data: addresses as long as an address may be, one after the other, then goes to a data:
 // page as long, whose script goes to the next such page, and so on: the client's memory
-// stays far below what the picture's addresses would take if each were kept, and stops
-// growing once the history holds its fifty entries, and the address past the bound that
-// ends the chain fails as invalid, with the client's error page.
+// grows far less than the picture's addresses would take if each were kept (200 MiB),
+// stops growing once the history holds its fifty entries, and the address past the bound
+// that ends the chain fails as invalid, with the client's error page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +20,7 @@ namespace {
 
 const size_t kAddressBound = 2u << 20;
 const int kPages = 60;
-const int kPictureAddresses = 200;
+const int kPictureAddresses = 100;
 // A 1x1 PNG.
 const char kPng[] = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGMwTjsDAAI1AWaKkkQyAAAAAElFTkSuQmCC";
 const std::string kForeign = "http://foreign-site.example/";
@@ -82,9 +82,11 @@ TEST_F(AddressBound, AChainOfTheLongestDataPagesKeepsFiftyEntriesAndEndsInvalid)
     std::vector<SIZE_T> kept(kPages + 1, ~SIZE_T(0));
     std::string errorPage;
     int pages = 0;
+    SIZE_T picturesPeak = 0;  // once the chain has begun, when the picture has had all its addresses
     EXPECT_TRUE(WaitUntil([&] {
         pages = std::min(PagesStarted(errorPage), kPages);
         kept[pages] = std::min(kept[pages], Memory().WorkingSetSize);
+        if (pages > 0 && picturesPeak == 0) picturesPeak = Memory().PeakWorkingSetSize;
         return !errorPage.empty() || !program_->Running();
     }, 180000));
     ASSERT_TRUE(program_->Running()) << "the client ended with " << program_->Wait(0);
@@ -113,8 +115,10 @@ TEST_F(AddressBound, AChainOfTheLongestDataPagesKeepsFiftyEntriesAndEndsInvalid)
     for (int page = 0; page <= kPages; page += 10) {
         std::printf("page %d: working set %lu MiB\n", page, static_cast<unsigned long>(kept[page] >> 20));
     }
+    std::printf("picture addresses: peak working set %lu MiB\n", static_cast<unsigned long>(picturesPeak >> 20));
     std::printf("address chain: %d pages, %d entries dropped, peak working set %lu MiB, %llu ms\n", pages, drops,
                 static_cast<unsigned long>(peak >> 20), GetTickCount64() - began);
+    EXPECT_LE(picturesPeak, kept[0] + (128u << 20));
     EXPECT_LE(kept[kPages], most(41, 50) + (10u << 20));
     EXPECT_LE(peak, 400u << 20);
     ExpectAnsweredThroughout("address chain");

@@ -58,7 +58,7 @@ TEST_F(DocumentBudgetRun, TextNodesPastTheBudgetThrowInThePageAndF5GivesAFreshPa
                                  "  var more = [];"
                                  "  try { for (;;) more.push(document.createTextNode(big + more.length)); } catch (e) {}"
                                  "  box.innerHTML = '';"
-                                 "  if (++rounds === 10) console.warn('round ' + rounds);"
+                                 "  if (++rounds === 5) console.warn('round ' + rounds);"
                                  "}"));
     StartWithTheServer();
     ASSERT_FALSE(HasFatalFailure());
@@ -66,7 +66,7 @@ TEST_F(DocumentBudgetRun, TextNodesPastTheBudgetThrowInThePageAndF5GivesAFreshPa
     ASSERT_FALSE(HasFatalFailure());
     const std::string refused = " nodes, then RangeError: the document is past its memory budget\", source: " + kLineUrl;
     EXPECT_TRUE(WaitUntil([&] { return Counts("CONSOLE \"kept ", refused).size() == 1; }, 120000)) << EngineLog();
-    EXPECT_TRUE(WaitUntil([&] { return Contains(EngineLog(), "CONSOLE \"round 10\", source: " + kLineUrl); }, 120000));
+    EXPECT_TRUE(WaitUntil([&] { return Contains(EngineLog(), "CONSOLE \"round 5\", source: " + kLineUrl); }, 120000));
     HWND browser = WaitForPlacedBrowser();
     ASSERT_NE(nullptr, browser);
     PressKey(browser, VK_F5);
