@@ -148,7 +148,7 @@ private:
     const PageLayout* Layout(HDC dc);
     // With displayMutex_ held: the item under point (-1 for none) and its element (0).
     int ItemAt(POINT point);
-    unsigned NodeAt(POINT point);
+    NodeSerial NodeAt(POINT point);
     CefRefPtr<CefLoadHandler> LoadHandler();
 
     CefRefPtr<CefClient> client_;
@@ -175,9 +175,9 @@ private:
     PageLayout layout_;
     bool layoutValid_ = false;
     SIZE layoutSize_ = {0, 0};
-    unsigned pressedNode_ = 0;
+    NodeSerial pressedNode_ = 0;
     int pressedDocument_ = 0;
-    unsigned hoveredNode_ = 0;
+    NodeSerial hoveredNode_ = 0;
     int hoveredDocument_ = 0;
     int scrollY_ = 0;
     CefRefPtr<BrowserImpl> devTools_;

@@ -68,7 +68,7 @@ int BrowserImpl::ItemAt(POINT point) {
     return layout ? layout->HitTest(point, scrollY_) : -1;
 }
 
-unsigned BrowserImpl::NodeAt(POINT point) {
+NodeSerial BrowserImpl::NodeAt(POINT point) {
     const int item = ItemAt(point);
     return item >= 0 ? page_->items[item].node : 0;
 }
@@ -82,8 +82,8 @@ void BrowserImpl::MouseDown(POINT point) {
 // As in a browser, a click needs the press and the release on the same element.
 void BrowserImpl::MouseUp(POINT point) {
     std::lock_guard<std::mutex> lock(displayMutex_);
-    const unsigned node = NodeAt(point);
-    const unsigned pressed = pressedNode_;
+    const NodeSerial node = NodeAt(point);
+    const NodeSerial pressed = pressedNode_;
     pressedNode_ = 0;
     if (node == 0 || node != pressed || pressedDocument_ != page_->document) return;
     CefRefPtr<BrowserImpl> self = this;
@@ -95,7 +95,7 @@ void BrowserImpl::MouseUp(POINT point) {
 void BrowserImpl::MouseMove(POINT point) {
     std::lock_guard<std::mutex> lock(displayMutex_);
     if (!page_) return;
-    const unsigned node = NodeAt(point);
+    const NodeSerial node = NodeAt(point);
     const int document = page_->document;
     if (node == hoveredNode_ && document == hoveredDocument_) return;
     hoveredNode_ = node;

@@ -210,14 +210,14 @@ void FrameImpl::ImageArrived(int document, const std::string& url, std::shared_p
     Publish();
 }
 
-void FrameImpl::Click(int document, unsigned node) {
+void FrameImpl::Click(int document, NodeSerial node) {
     // A click meant for a page that has been replaced meanwhile, or for a node the page
     // has freed meanwhile, is dropped.
     if (!document_ || document_->serial() != document || !document_->Node(node) || !context_) return;
     static_cast<ScriptContext*>(context_.get())->Click(node);
 }
 
-void FrameImpl::Hover(int document, unsigned node) {
+void FrameImpl::Hover(int document, NodeSerial node) {
     if (!document_ || document_->serial() != document) return;
     document_->SetHovered(document_->Node(node));
     // Only a page whose rules name :hover looks different.

@@ -68,9 +68,9 @@ public:
     // A fetched image of the given load's document has been decoded (null: it cannot be shown).
     void ImageArrived(int document, const std::string& url, std::shared_ptr<const DecodedImage> image);
     // A click the window hit-tested on the given load's document.
-    void Click(int document, unsigned node);
+    void Click(int document, NodeSerial node);
     // The pointer has come over node (0: over none) of the given load's document.
-    void Hover(int document, unsigned node);
+    void Hover(int document, NodeSerial node);
     // What the page asks of its location: another address (UTF-8, relative to this one) or a reload.
     void NavigateFromPage(const std::string& url);
     void ReloadFromPage();

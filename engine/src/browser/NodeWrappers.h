@@ -18,9 +18,12 @@ class NodeWrappers {
 public:
     // The own property of a wrapper that names its node's serial.
     static const char* Key();
+    // A serial as scripts hold it (a number), and back: 0 for anything that is not one.
+    static void PushSerial(duk_context* heap, NodeSerial serial);
+    static NodeSerial SerialAt(duk_context* heap, duk_idx_t idx);
 
     // Pushes the node's wrapper and is true, or pushes nothing and is false.
-    bool Push(duk_context* heap, unsigned serial) const;
+    bool Push(duk_context* heap, NodeSerial serial) const;
     // The object at idx becomes node's wrapper.
     void Adopt(duk_context* heap, duk_idx_t idx, DomDocument& doc, DomNode* node);
     // The object at idx is being finalized: when it is a wrapper, its node is let go.
@@ -34,9 +37,9 @@ public:
     void Clear() { wrappers_.clear(); }
 
 private:
-    void SetKept(duk_context* heap, unsigned serial, void* object, bool kept) const;
+    void SetKept(duk_context* heap, NodeSerial serial, void* object, bool kept) const;
 
-    std::unordered_map<unsigned, void*> wrappers_;  // serial: the wrapper's heap pointer
+    std::unordered_map<NodeSerial, void*> wrappers_;  // serial: the wrapper's heap pointer
 };
 
 }  // namespace engine

@@ -36,18 +36,25 @@ PageImages::~PageImages() {
 std::shared_ptr<const DecodedImage> PageImages::Get(const std::string& url, const Fetched& fetched) {
     auto found = entries_.find(url);
     if (found != entries_.end()) return found->second.image;
-    if (entries_.size() >= kMaxImages) {
-        if (!tooMany_) Skipped(url, "the page has more than " + std::to_string(kMaxImages) + " images");
-        tooMany_ = true;
+    const bool tooMany = entries_.size() >= kMaxImages;
+    if (tooMany || addressBytes_ + url.size() > kMaxAddressBytes) {
+        if (!full_) {
+            Skipped(url, tooMany ? "the page has more than " + std::to_string(kMaxImages) + " images"
+                                 : "the page's image addresses pass " + std::to_string(kMaxAddressBytes >> 20) +
+                                       " MiB together");
+        }
+        full_ = true;
         return nullptr;
     }
-    Entry& entry = entries_[url];
+    addressBytes_ += url.size();
+    auto added = entries_.emplace(url, Entry()).first;
+    Entry& entry = added->second;
     const std::string scheme = UrlScheme(url);
     // A data: address is read and decoded as a fetched picture is: off this thread, so that
     // a decode waiting for the budget holds up no page's script, and stopped with its page.
     if (scheme == "http" || scheme == "https" || scheme == "data") {
         if (fetching_ < kMaxFetches) Fetch(url, entry, fetched);
-        else queued_.push_back(url);
+        else queued_.push_back(added);
     } else if (!RefusesLocalResource(documentUrl_, url)) {
         Skipped(url, "the engine fetches images over http(s) and reads data: addresses only");
     }
@@ -63,9 +70,9 @@ void PageImages::Put(const std::string& url, std::shared_ptr<const DecodedImage>
         --fetching_;
     }
     while (fetching_ < kMaxFetches && !queued_.empty()) {
-        const std::string next = queued_.front();
+        const Entries::iterator next = queued_.front();
         queued_.pop_front();
-        Fetch(next, entries_[next], fetched);
+        Fetch(next->first, next->second, fetched);
     }
 }
 

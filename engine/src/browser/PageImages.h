@@ -38,8 +38,10 @@ public:
     void Put(const std::string& url, std::shared_ptr<const DecodedImage> image, const Fetched& fetched);
 
 private:
-    // More addresses than this in one document are not fetched.
+    // More addresses than this in one document, or longer ones together, are not fetched:
+    // each is kept while its document lasts, and one may be 2 MiB long.
     static const size_t kMaxImages = 256;
+    static const size_t kMaxAddressBytes = 16u << 20;
     // Each fetch holds its body, up to kMaxImageBytes, until it is decoded: so few run at
     // once that a page's downloads keep to a small part of the 32-bit client's memory,
     // as many as a browser keeps connections to one host.
@@ -52,10 +54,12 @@ private:
     void Fetch(const std::string& url, Entry& entry, const Fetched& fetched);
 
     std::string documentUrl_;
-    std::map<std::string, Entry> entries_;
-    std::deque<std::string> queued_;  // in the order the page asked for them
+    using Entries = std::map<std::string, Entry>;
+    Entries entries_;
+    size_t addressBytes_ = 0;  // of entries_' keys
+    std::deque<Entries::iterator> queued_;  // in the order the page asked for them
     size_t fetching_ = 0;
-    bool tooMany_ = false;
+    bool full_ = false;
     // Set when the document goes; its fetches' workers, which decode, share it.
     std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
 };

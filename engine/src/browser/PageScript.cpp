@@ -2,6 +2,7 @@
 
 #include <cwctype>
 #include <string>
+#include <vector>
 
 #include "CanonicalUrl.h"
 #include "DomDocument.h"
@@ -270,8 +271,10 @@ DomDocument& Doc(duk_context* heap) {
     return *doc;
 }
 
+// The node named at idx. Native code holds it only while it calls nothing of the heap:
+// the heap may run finalizers, or a page's accessors, whenever it is used.
 DomNode* NodeAt(duk_context* heap, duk_idx_t idx) {
-    DomNode* node = Doc(heap).Node(duk_get_uint(heap, idx));
+    DomNode* node = Doc(heap).Node(NodeWrappers::SerialAt(heap, idx));
     if (node == nullptr) (void)duk_type_error(heap, "not a node of this document");
     return node;
 }
@@ -294,7 +297,7 @@ void PushWide(duk_context* heap, const std::wstring& text) {
 }
 
 duk_ret_t PushNode(duk_context* heap, const DomNode* node) {
-    duk_push_uint(heap, node != nullptr ? node->serial() : 0);
+    NodeWrappers::PushSerial(heap, node != nullptr ? node->serial() : 0);
     return 1;
 }
 
@@ -340,7 +343,7 @@ duk_ret_t Create(duk_context* heap) {
 }
 
 duk_ret_t Wrapper(duk_context* heap) {
-    if (!Context(heap).Wrappers().Push(heap, duk_get_uint(heap, 0))) duk_push_undefined(heap);
+    if (!Context(heap).Wrappers().Push(heap, NodeWrappers::SerialAt(heap, 0))) duk_push_undefined(heap);
     return 1;
 }
 
@@ -374,14 +377,17 @@ duk_ret_t Tag(duk_context* heap) {
 duk_ret_t Parent(duk_context* heap) { return PushNode(heap, NodeAt(heap, 0)->parent()); }
 
 duk_ret_t Children(duk_context* heap) {
-    const DomNode* node = NodeAt(heap, 0);
     const bool elementsOnly = duk_get_boolean(heap, 1) != 0;
+    std::vector<NodeSerial> children;
+    for (const DomNode* c = NodeAt(heap, 0)->firstChild(); c != nullptr; c = c->nextSibling()) {
+        if (!elementsOnly || c->IsElement()) children.push_back(c->serial());
+    }
+    // Defined rather than assigned, so no setter a page puts on Array.prototype runs here.
     duk_push_array(heap);
-    duk_uarridx_t i = 0;
-    for (const DomNode* c = node->firstChild(); c != nullptr; c = c->nextSibling()) {
-        if (elementsOnly && !c->IsElement()) continue;
-        duk_push_uint(heap, c->serial());
-        duk_put_prop_index(heap, -2, i++);
+    for (size_t i = 0; i < children.size(); ++i) {
+        duk_push_uint(heap, static_cast<duk_uint_t>(i));
+        NodeWrappers::PushSerial(heap, children[i]);
+        duk_def_prop(heap, -3, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WEC);
     }
     return 1;
 }
@@ -389,7 +395,7 @@ duk_ret_t Children(duk_context* heap) {
 duk_ret_t Insert(duk_context* heap) {
     DomNode* parent = NodeAt(heap, 0);
     DomNode* child = NodeAt(heap, 1);
-    DomNode* ref = duk_get_uint(heap, 2) != 0 ? NodeAt(heap, 2) : nullptr;
+    DomNode* ref = NodeWrappers::SerialAt(heap, 2) != 0 ? NodeAt(heap, 2) : nullptr;
     if (!parent->IsElement() || child->Contains(parent)) {
         (void)duk_error(heap, DUK_ERR_ERROR, "HierarchyRequestError: the new child is an ancestor of the parent");
     }
@@ -411,8 +417,9 @@ duk_ret_t Remove(duk_context* heap) {
 }
 
 duk_ret_t GetAttribute(duk_context* heap) {
+    const std::wstring name = ToLower(WideAt(heap, 1));
     const DomNode* node = NodeAt(heap, 0);
-    const std::wstring* value = node->IsElement() ? node->Attribute(ToLower(WideAt(heap, 1))) : nullptr;
+    const std::wstring* value = node->IsElement() ? node->Attribute(name) : nullptr;
     if (value != nullptr) PushWide(heap, *value);
     else duk_push_null(heap);
     return 1;
@@ -467,7 +474,8 @@ duk_ret_t SetTitle(duk_context* heap) {
 }
 
 duk_ret_t GetStyle(duk_context* heap) {
-    PushWide(heap, DeclarationValue(ElementAt(heap, 0)->style(), ToLower(Trim(WideAt(heap, 1)))));
+    const std::wstring name = ToLower(Trim(WideAt(heap, 1)));
+    PushWide(heap, DeclarationValue(ElementAt(heap, 0)->style(), name));
     return 1;
 }
 

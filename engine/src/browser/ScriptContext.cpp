@@ -146,10 +146,15 @@ bool ScriptContext::Install() {
             PutFunction(heap, "open", WindowOpen, 3, 0);
             duk_pop(heap);
             duk_push_heap_stash(heap);
-            duk_push_object(heap);
+            duk_push_bare_object(heap);
             duk_put_prop_string(heap, -2, "kept");
             duk_pop(heap);
             InstallPageScript(heap);
+            // A page sees what a browser gives it, not the script engine's own object: with it
+            // a page could set finalizers, which run its code in the middle of the engine's.
+            duk_push_global_object(heap);
+            duk_del_prop_string(heap, -1, "Duktape");
+            duk_pop(heap);
         },
         &error);
     if (!ok) EngineLog::Write(LOGSEVERITY_ERROR, "script context set-up failed: " + error);
@@ -379,7 +384,7 @@ void ScriptContext::CallPage(const char* name, std::initializer_list<double> arg
     Exit();
 }
 
-void ScriptContext::Click(unsigned node) { CallPage("activate", {static_cast<double>(node)}); }
+void ScriptContext::Click(NodeSerial node) { CallPage("activate", {static_cast<double>(node)}); }
 
 void ScriptContext::FireLoad() { CallPage("fireLoad", {}); }
 

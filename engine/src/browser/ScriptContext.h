@@ -46,7 +46,7 @@ public:
 
     // The page model's entry points: a click on an element (its handlers, then a link's
     // action) and the load events once the page is parsed.
-    void Click(unsigned node);
+    void Click(NodeSerial node);
     void FireLoad();
     // Timers of the page, run on this thread in order while the context lives.
     int AddTimer(double delay, bool repeat);

@@ -106,7 +106,7 @@ DomDocument::DomDocument(int serial) : serial_(serial) {
     for (DomNode* n : {root_, head_, body_}) n->held_ = 1;
 }
 
-DomNode* DomDocument::Node(unsigned serial) const {
+DomNode* DomDocument::Node(NodeSerial serial) const {
     auto found = nodes_.find(serial);
     return found != nodes_.end() ? found->second.get() : nullptr;
 }
@@ -127,7 +127,7 @@ void DomDocument::Account(const DomNode* node, size_t before) { used_ = used_ - 
 
 DomNode* DomDocument::Make(DomNode::Type type, size_t cost) {
     if (!Fits(0, kNodeCost + cost, 1)) return nullptr;
-    const unsigned serial = ++lastSerial_;
+    const NodeSerial serial = ++lastSerial_;
     std::unique_ptr<DomNode>& node = nodes_[serial];
     node = std::make_unique<DomNode>(type, serial);
     return node.get();
@@ -157,7 +157,9 @@ void DomDocument::Detach(DomNode* child) {
     (child->next_ ? child->next_->prev_ : parent->last_) = child->prev_;
     child->parent_ = child->prev_ = child->next_ = nullptr;
     moved_.push_back(child->serial_);
+    // The tree the child left may have been held only through the child.
     loose_.push_back(child->serial_);
+    loose_.push_back(parent->serial_);
 }
 
 bool DomDocument::Insert(DomNode* parent, DomNode* child, DomNode* ref) {
@@ -282,7 +284,7 @@ bool DomDocument::SetInnerHtml(DomNode* element, const std::wstring& html) {
     DomNode* scratch = CreateElement(element->tag_);
     if (scratch == nullptr) return false;
     ParseFragment(html, *this, scratch);
-    std::vector<unsigned> freed;
+    std::vector<NodeSerial> freed;
     const bool whole = refusals_ == refusals;
     if (whole) {
         RemoveChildren(element);
@@ -358,21 +360,35 @@ bool DomDocument::IsConnected(const DomNode* node) const {
     return node == root_;
 }
 
-std::vector<unsigned> DomDocument::TakeMoved() {
-    std::vector<unsigned> moved;
+std::vector<NodeSerial> DomDocument::TakeMoved() {
+    std::vector<NodeSerial> moved;
     moved.swap(moved_);
     return moved;
 }
 
-std::vector<unsigned> DomDocument::Collect() {
-    std::vector<unsigned> freed;
-    std::vector<unsigned> loose;
+std::vector<NodeSerial> DomDocument::Collect() {
+    std::vector<NodeSerial> freed;
+    std::vector<NodeSerial> loose;
     loose.swap(loose_);
     std::unordered_set<const DomNode*> kept;
-    for (unsigned serial : loose) {
+    // The top each node passed on the way up leads to: many loose nodes under one deep
+    // element (its children taken out, one by one) climb its way once.
+    std::unordered_map<const DomNode*, DomNode*> tops;
+    std::vector<DomNode*> way;
+    for (NodeSerial serial : loose) {
         DomNode* top = Node(serial);
         if (top == nullptr) continue;
-        while (top->parent_ != nullptr) top = top->parent_;
+        way.clear();
+        while (top->parent_ != nullptr) {
+            auto known = tops.find(top);
+            if (known != tops.end()) {
+                top = known->second;
+                break;
+            }
+            way.push_back(top);
+            top = top->parent_;
+        }
+        for (DomNode* n : way) tops[n] = top;
         if (top == root_ || kept.count(top) != 0) continue;
         bool held = false;
         for (DomNode* n = top; n != nullptr && !held; n = NextInOrder(n, top)) held = n->held_ > 0;
@@ -382,7 +398,7 @@ std::vector<unsigned> DomDocument::Collect() {
     return freed;
 }
 
-void DomDocument::Free(DomNode* tree, std::vector<unsigned>& freed) {
+void DomDocument::Free(DomNode* tree, std::vector<NodeSerial>& freed) {
     std::vector<DomNode*> gone;
     for (DomNode* n = tree; n != nullptr; n = NextInOrder(n, tree)) gone.push_back(n);
     for (DomNode* n : gone) {

@@ -4,6 +4,7 @@
 // walk over the tree is iterative: a hostile page cannot overflow the stack by nesting.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,16 +15,20 @@
 
 namespace engine {
 
+// Names a node of a document: unique within it and never reused, so the other thread and
+// the page's script can name a node. Made one by one, it stays below 2^53 (where a
+// script's numbers stop being exact) for centuries of a page making nodes without end.
+using NodeSerial = uint64_t;
+
 class DomNode {
 public:
     enum Type { kElement, kText };
 
-    DomNode(Type type, unsigned serial) : type_(type), serial_(serial) {}
+    DomNode(Type type, NodeSerial serial) : type_(type), serial_(serial) {}
 
     Type type() const { return type_; }
     bool IsElement() const { return type_ == kElement; }
-    // Unique within the document and never reused, so the other thread can name a node.
-    unsigned serial() const { return serial_; }
+    NodeSerial serial() const { return serial_; }
     const std::wstring& tag() const { return tag_; }  // lower case
 
     const std::wstring* Attribute(const std::wstring& name) const;
@@ -50,7 +55,7 @@ private:
     friend class DomDocument;
 
     Type type_;
-    unsigned serial_;
+    NodeSerial serial_;
     std::wstring tag_;
     std::shared_ptr<std::wstring> text_;  // null for none
     std::vector<std::pair<std::wstring, std::wstring>> attributes_;
@@ -123,7 +128,7 @@ public:
     DomNode* head() const { return head_; }
     DomNode* body() const { return body_; }
     // Null for a serial never made or a node already freed.
-    DomNode* Node(unsigned serial) const;
+    DomNode* Node(NodeSerial serial) const;
     size_t Used() const { return used_; }
     size_t NodeCount() const { return nodes_.size(); }
     // Why the last refused change was refused, as a script's error says it.
@@ -168,9 +173,9 @@ public:
     void Release(DomNode* node);
     bool IsConnected(const DomNode* node) const;
     // The serials of the nodes inserted or detached since the last call.
-    std::vector<unsigned> TakeMoved();
+    std::vector<NodeSerial> TakeMoved();
     // Frees the detached trees that nothing holds and gives their serials.
-    std::vector<unsigned> Collect();
+    std::vector<NodeSerial> Collect();
 
     // Whether the tree changed since the last call, for the painter.
     bool TakeChanged();
@@ -185,17 +190,17 @@ private:
                       const CssDeclarations& style);
     void Detach(DomNode* child);
     void Loosen(DomNode* node);
-    void Free(DomNode* tree, std::vector<unsigned>& freed);
+    void Free(DomNode* tree, std::vector<NodeSerial>& freed);
     void Changed() { changed_ = true; }
 
     int serial_;
-    std::unordered_map<unsigned, std::unique_ptr<DomNode>> nodes_;
-    unsigned lastSerial_ = 0;
+    std::unordered_map<NodeSerial, std::unique_ptr<DomNode>> nodes_;
+    NodeSerial lastSerial_ = 0;
     size_t used_ = 0;
     size_t refusals_ = 0;
     const char* refusal_ = "";
-    std::vector<unsigned> moved_;
-    std::vector<unsigned> loose_;  // detached nodes whose trees may be free to go
+    std::vector<NodeSerial> moved_;
+    std::vector<NodeSerial> loose_;  // nodes whose trees may be free to go
     DomNode* root_;
     DomNode* head_;
     DomNode* body_;

@@ -21,7 +21,7 @@ struct RenderItem {
     enum Kind : unsigned char { kBlock, kInline, kText, kImage, kBreak };
     Kind kind;
     bool clickable;  // the element or an ancestor handles clicks, is a link or shows the hand
-    unsigned node;   // the element's serial; for a text, the element holding it
+    NodeSerial node;  // the element's serial; for a text, the element holding it
     size_t end;      // one past the item's last descendant
     double opacity;  // with the ancestors' opacity
     ComputedStyle style;

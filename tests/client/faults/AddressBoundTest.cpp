@@ -1,7 +1,9 @@
-// The real tallyhive.exe against a page of another site that goes to a data: page as long
-// as an address may be, whose script goes to the next such page, and so on: the client's
-// memory stops growing once the history holds its fifty entries, and the address past the
-// bound that ends the chain fails as invalid, with the client's error page.
+// The real tallyhive.exe against a page of another site that gives its one picture 100
+// data: addresses as long as an address may be, one after the other, then goes to a data:
+// page as long, whose script goes to the next such page, and so on: the client's memory
+// grows far less than the picture's addresses would take if each were kept (200 MiB),
+// stops growing once the history holds its fifty entries, and the address past the bound
+// that ends the chain fails as invalid, with the client's error page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,9 @@ namespace {
 
 const size_t kAddressBound = 2u << 20;
 const int kPages = 60;
+const int kPictureAddresses = 100;
+// A 1x1 PNG.
+const char kPng[] = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGMwTjsDAAI1AWaKkkQyAAAAAElFTkSuQmCC";
 const std::string kForeign = "http://foreign-site.example/";
 
 // Page n is page n - 1 with its number one higher; the last goes to its own address twice
@@ -30,7 +35,18 @@ std::string FirstPageScript() {
     for (char c : head) literal += c == '<' ? std::string("\\x3c") : std::string(1, c);
     const std::string pad = std::to_string(kAddressBound - 8 - head.size() - 3);
     return "var pad = 'x'; while (pad.length < " + pad + ") pad += pad;"
-           "location.href = \"" + literal + "\" + pad.substring(0, " + pad + ") + '-->';";
+           "function chain() { location.href = \"" + literal + "\" + pad.substring(0, " + pad + ") + '-->'; }";
+}
+
+// Each address of the picture differs in its number, and its padding takes it close to the bound.
+std::string PictureScript() {
+    return "var pic = document.getElementById('pic'), shown = 0;"
+           "(function next() {"
+           "  if (shown === " + std::to_string(kPictureAddresses) + ") return chain();"
+           "  pic.setAttribute('src', 'data:image/png;n=' + shown++ + ';p=' + pad.substring(0, " +
+           std::to_string(kAddressBound - 200) + ") + ';base64," + kPng + "');"
+           "  setTimeout(next, 0);"
+           "})();";
 }
 
 class AddressBound : public ClientProgramTest {
@@ -53,7 +69,8 @@ protected:
 TEST_F(AddressBound, AChainOfTheLongestDataPagesKeepsFiftyEntriesAndEndsInvalid) {
     server_.Serve(kLineUrl, Page("location.href = '" + kForeign + "';"));
     LoopbackServer::Reply foreign;
-    foreign.body = "<p>foreign</p><script>" + FirstPageScript() + "</script>";
+    foreign.body =
+        "<p>foreign</p><img id=pic width=20 height=20><script>" + FirstPageScript() + PictureScript() + "</script>";
     server_.Serve(kForeign, foreign);
     const ULONGLONG began = GetTickCount64();
     StartWithTheServer();
@@ -65,9 +82,11 @@ TEST_F(AddressBound, AChainOfTheLongestDataPagesKeepsFiftyEntriesAndEndsInvalid)
     std::vector<SIZE_T> kept(kPages + 1, ~SIZE_T(0));
     std::string errorPage;
     int pages = 0;
+    SIZE_T picturesPeak = 0;  // once the chain has begun, when the picture has had all its addresses
     EXPECT_TRUE(WaitUntil([&] {
         pages = std::min(PagesStarted(errorPage), kPages);
         kept[pages] = std::min(kept[pages], Memory().WorkingSetSize);
+        if (pages > 0 && picturesPeak == 0) picturesPeak = Memory().PeakWorkingSetSize;
         return !errorPage.empty() || !program_->Running();
     }, 180000));
     ASSERT_TRUE(program_->Running()) << "the client ended with " << program_->Wait(0);
@@ -96,8 +115,10 @@ TEST_F(AddressBound, AChainOfTheLongestDataPagesKeepsFiftyEntriesAndEndsInvalid)
     for (int page = 0; page <= kPages; page += 10) {
         std::printf("page %d: working set %lu MiB\n", page, static_cast<unsigned long>(kept[page] >> 20));
     }
+    std::printf("picture addresses: peak working set %lu MiB\n", static_cast<unsigned long>(picturesPeak >> 20));
     std::printf("address chain: %d pages, %d entries dropped, peak working set %lu MiB, %llu ms\n", pages, drops,
                 static_cast<unsigned long>(peak >> 20), GetTickCount64() - began);
+    EXPECT_LE(picturesPeak, kept[0] + (128u << 20));
     EXPECT_LE(kept[kPages], most(41, 50) + (10u << 20));
     EXPECT_LE(peak, 400u << 20);
     ExpectAnsweredThroughout("address chain");

@@ -1,8 +1,10 @@
 // The real tallyhive.exe showing a line's page that makes 1 MiB text nodes in a timer and
 // keeps them: past the document's budget the call throws, the page catches the error and
 // says so in the console, the client stays far inside its address space and answers, and
-// F5 gives a fresh page whose script makes as many nodes again. A page of 200,000 empty
-// elements fits and is shown.
+// F5 gives a fresh page whose script makes as many nodes again. Each page then goes on in
+// rounds that parse a small fragment, would arm a finalizer on one of its nodes that makes
+// a change the full document refuses, fill the document and replace the fragment: its
+// timers keep running. A page of 200,000 empty elements fits and is shown.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,14 +37,36 @@ TEST_F(DocumentBudgetRun, TextNodesPastTheBudgetThrowInThePageAndF5GivesAFreshPa
                                  "while (big.length < 1048576) big += big;"
                                  "var every = setInterval(function () {"
                                  "  try { kept.push(document.createTextNode(big + kept.length)); }"
-                                 "  catch (e) { clearInterval(every); console.warn('kept ' + kept.length + ' nodes, then ' + e); }"
-                                 "}, 10);"));
+                                 "  catch (e) {"
+                                 "    clearInterval(every); console.warn('kept ' + kept.length + ' nodes, then ' + e);"
+                                 "    kept = [];"
+                                 "    setInterval(round, 30);"
+                                 "  }"
+                                 "}, 10);"
+                                 "var box = document.body.appendChild(document.createElement('div')), rounds = 0;"
+                                 "function arm(node) {"
+                                 "  var drop = Duktape.fin(node);"
+                                 "  Duktape.fin(node, function (o) {"
+                                 "    drop(o);"
+                                 "    try { document.createTextNode(big); } catch (e) {}"
+                                 "  });"
+                                 "  node = null;"
+                                 "}"
+                                 "function round() {"
+                                 "  box.innerHTML = '<p><b>' + rounds + '</b></p>';"
+                                 "  if (typeof Duktape === 'object') arm(box.firstChild.firstChild);"
+                                 "  var more = [];"
+                                 "  try { for (;;) more.push(document.createTextNode(big + more.length)); } catch (e) {}"
+                                 "  box.innerHTML = '';"
+                                 "  if (++rounds === 5) console.warn('round ' + rounds);"
+                                 "}"));
     StartWithTheServer();
     ASSERT_FALSE(HasFatalFailure());
     WatchOnceUp();
     ASSERT_FALSE(HasFatalFailure());
     const std::string refused = " nodes, then RangeError: the document is past its memory budget\", source: " + kLineUrl;
     EXPECT_TRUE(WaitUntil([&] { return Counts("CONSOLE \"kept ", refused).size() == 1; }, 120000)) << EngineLog();
+    EXPECT_TRUE(WaitUntil([&] { return Contains(EngineLog(), "CONSOLE \"round 5\", source: " + kLineUrl); }, 120000));
     HWND browser = WaitForPlacedBrowser();
     ASSERT_NE(nullptr, browser);
     PressKey(browser, VK_F5);

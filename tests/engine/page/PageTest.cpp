@@ -610,16 +610,21 @@ TEST_F(PageTest, EachDomCallOfTheSubsetDoesWhatPagesExpect) {
         {"document.getElementById('attr').click(); window.hit", "attr"},
         // What the page keeps on a node outlasts the page letting go of its wrapper.
         {"(function () { var k = document.createElement('div'); k.id = 'kept'; k.mine = 7; document.body.appendChild(k); })();"
-         "Duktape.gc(); document.getElementById('kept').mine",
+         "collect(); document.getElementById('kept').mine",
          "7"},
         {"var list = document.createElement('ul'); (function () { var li = document.createElement('li'); li.id = 'li';"
          "li.addEventListener('click', function () { window.heard = 'li'; }); list.appendChild(li); })();"
-         "Duktape.gc(); document.body.appendChild(list); document.getElementById('li').click(); window.heard",
+         "collect(); document.body.appendChild(list); document.getElementById('li').click(); window.heard",
          "li"},
         {"JSON.stringify(JSON.parse('[{\"name\":\"线路一\",\"check\":true}]'))", "[{\"name\":\"线路一\",\"check\":true}]"},
         {"location.href", g_server->Url("/dom")},
     };
-    std::string script = "<script>var cases = [";
+    // A change the document has no room for collects the page's garbage before it is refused:
+    // the page holds half of the document's budget, and asks for as much again.
+    std::string script = "<script>var half = 'x'; while (half.length < 16777216) half += half;"
+                         "var held = document.createTextNode(half);"
+                         "function collect() { try { document.createTextNode(half); } catch (e) {} }"
+                         "var cases = [";
     for (const auto& c : cases) script += "'" + ReplaceAll(ReplaceAll(c.code, "\\", "\\\\"), "'", "\\'") + "',";
     script += "]; cases.forEach(function (c) { var r; try { r = String((0, eval)(c)); }"
               " catch (e) { r = 'threw ' + String(e.message).split(':')[0]; } native.record(r); });</script>";

@@ -261,7 +261,9 @@ TEST_F(ScriptsTest, AScriptThatGrowsWithoutEndGetsTheOutOfMemoryErrorAndThePageG
 
 // What a document keeps is charged to its budget (64 MiB). Past it, each way of putting
 // text into the document throws a RangeError the page can catch and changes nothing;
-// once the page lets go of what it held, each works again; text replaced again and again
+// once the page lets go of what it held, each works again (it keeps one node of the
+// detached tree it filled, then moves that one into the document: the tree left behind
+// is freed); text replaced again and again
 // (each loop puts 80 MiB in) never meets the budget; an uncaught refusal is logged; the
 // next load starts afresh.
 TEST_F(ScriptsTest, DocumentTextPastTheBudgetThrowsAndComesBackOnceLetGo) {
@@ -286,7 +288,10 @@ TEST_F(ScriptsTest, DocumentTextPastTheBudgetThrowsAndComesBackOnceLetGo) {
         "while (big.length < 1048576) big += big;"
         "var el = document.createElement('p'), text = document.createTextNode('before');"
         "el.appendChild(text); document.body.appendChild(el);"
-        "function fill() { for (;;) kept.push(document.createTextNode(big)); }"
+        "function fill() {"
+        "  var holder = document.createElement('div');"
+        "  for (;;) kept.push(holder.appendChild(document.createTextNode(big)));"
+        "}"
         "try { fill(); } catch (e) { native.record(String(e) + ' after ' + (kept.length > 24 && kept.length < 33)); }";
     const std::string page =
         fill + table + "];"
@@ -297,7 +302,9 @@ TEST_F(ScriptsTest, DocumentTextPastTheBudgetThrowsAndComesBackOnceLetGo) {
         "}"
         "cases.forEach(attempt);"
         "native.record(el.textContent + '|' + document.title + '|' + el.getAttribute('title'));"
-        "kept = [];"
+        "kept = [kept[0]];"
+        "</script><script>"
+        "el.appendChild(kept.pop());"
         "cases.forEach(attempt);"
         "var i, t;"
         "try {"
