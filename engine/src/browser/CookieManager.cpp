@@ -54,32 +54,42 @@ std::string CookieManager::CookieHeader(const std::string& url) {
     return jar_.HeaderFor(url);
 }
 
-void CookieManager::SetCookies(const std::string& url, const std::vector<std::string>& setCookies) {
+void CookieManager::SetCookies(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers) {
     std::lock_guard<std::mutex> lock(mutex_);
-    jar_.Take(url, setCookies);
+    jar_.Take(url, headers);
 }
 
 // Written beside the store and then moved over it, so a failed write keeps the old one.
+// A write waits until the store has gone unwritten four times as long as the last write
+// took: a large store takes at most a fifth of a thread's time, however often responses
+// ask, and the flushes that come meanwhile join it.
 void CookieManager::WriteStore() {
     std::lock_guard<std::mutex> writing(writing_);
+    const ULONGLONG rested = GetTickCount64() - lastWriteEnd_;
+    if (rested < 4 * lastWriteTook_) Sleep(static_cast<DWORD>(4 * lastWriteTook_ - rested));
     writeQueued_ = false;
-    std::string text;
+    const ULONGLONG began = GetTickCount64();
+    std::vector<StoredCookie> cookies;
+    std::wstring path;
     uint64_t changes = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         changes = jar_.Changes();
-        if (!storePath_.empty() && changes != written_) text = jar_.FileText();
+        if (!storePath_.empty() && changes != written_) path = storePath_;
+        if (!path.empty()) cookies = jar_.Snapshot();
     }
     bool written = true;
-    if (!text.empty()) {
-        const std::wstring temp = storePath_ + L".tmp";
+    if (!path.empty()) {
+        const std::wstring temp = path + L".tmp";
         std::ofstream out(temp.c_str(), std::ios::binary | std::ios::trunc);
-        out << text;
+        written = WriteCookieFile(out, std::move(cookies));
         out.close();
-        written = out && MoveFileExW(temp.c_str(), storePath_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        written = written && out && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
         if (written) written_ = changes;
         else DeleteFileW(temp.c_str());
     }
+    lastWriteEnd_ = GetTickCount64();
+    lastWriteTook_ = lastWriteEnd_ - began;
     Trace(written ? "cookies flushed" : "cookies flush failed");
     if (!written) EngineLog::Write(LOGSEVERITY_ERROR, "the cookie store could not be written");
 }
@@ -90,8 +100,6 @@ CefRefPtr<CefCookieManager> CefCookieManager::GetGlobalManager(CefRefPtr<CefComp
     if (!engine::EngineContext::Get().IsInitialized()) return nullptr;
     CefRefPtr<engine::CookieManager> manager = engine::CookieManager::Global();
     // The store is ready at once; the callback still runs asynchronously, on the UI thread.
-    if (callback != nullptr) {
-        engine::EngineContext::Get().UiThread().Post(new engine::Closure([callback] { callback->OnComplete(); }));
-    }
+    if (callback != nullptr) engine::Complete(callback);
     return manager.get();
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CookieJar.h"
@@ -22,9 +23,10 @@ public:
     // callback on the UI thread. Requests that come while a write waits share it.
     bool FlushStore(CefRefPtr<CefCompletionCallback> callback) override;
 
-    // Any thread: the Cookie header for a request of url, and a response's Set-Cookie values.
+    // Any thread: the Cookie header for a request of url, and the cookies that the headers
+    // of a response to url set.
     std::string CookieHeader(const std::string& url);
-    void SetCookies(const std::string& url, const std::vector<std::string>& setCookies);
+    void SetCookies(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers);
 
 private:
     CookieManager() = default;
@@ -35,6 +37,8 @@ private:
     std::wstring storePath_;
     std::mutex writing_;  // one write at a time; taken before mutex_
     uint64_t written_ = ~uint64_t(0);  // the jar's changes that the file holds
+    uint64_t lastWriteEnd_ = 0;  // tick counts of the last write
+    uint64_t lastWriteTook_ = 0;
     std::atomic<bool> writeQueued_{false};
 
     IMPLEMENT_REFCOUNTING(CookieManager);

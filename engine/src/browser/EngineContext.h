@@ -21,7 +21,7 @@ public:
 
     EngineThread& UiThread() { return uiThread_; }
     EngineThread& RendererThread() { return rendererThread_; }
-    // Where the cookie store is written, off the threads that wait for nothing.
+    // The thread the cookie store is written on: no fetch and no UI task waits for the disk.
     EngineThread& FileThread() { return fileThread_; }
     CefRefPtr<CefApp> App() const { return app_; }
     const std::wstring& CachePath() const { return cachePath_; }

@@ -110,13 +110,7 @@ bool HeadEnded(Transfer& t) {
 
 // A response's cookies are the store's as soon as its head is in: the next request, of
 // this fetch or of any other, sends them.
-void KeepCookies(const Transfer& t) {
-    std::vector<std::string> setCookies;
-    for (const auto& h : t.result.headers) {
-        if (Lower(h.first) == "set-cookie") setCookies.push_back(h.second);
-    }
-    if (!setCookies.empty()) CookieManager::Global()->SetCookies(t.url, setCookies);
-}
+void KeepCookies(const Transfer& t) { CookieManager::Global()->SetCookies(t.url, t.result.headers); }
 
 // A status line starts a response: only the last one's headers (after redirects) are kept.
 size_t ReadHeader(char* data, size_t size, size_t count, Transfer* t) {

@@ -17,10 +17,19 @@ const size_t kMaxAttributeBytes = 1024;
 // 9999-12-31: what a Max-Age past it comes to.
 const int64_t kLatestExpiry = 253402300799LL;
 
-std::string Trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t");
-    const size_t b = s.find_last_not_of(" \t");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+// The part of s from begin to end without the spaces and tabs around it, copied once: a
+// value may be 4 KB, and a response may set many.
+std::string Trimmed(const std::string& s, size_t begin, size_t end) {
+    while (begin < end && (s[begin] == ' ' || s[begin] == '\t')) ++begin;
+    while (end > begin && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
+    return s.substr(begin, end - begin);
+}
+
+// A domain or path of an address may be far longer than an attribute may: a cookie is
+// bounded as a whole, so that the store is.
+bool WithinBounds(const Cookie& cookie) {
+    return cookie.name.size() + cookie.value.size() <= kMaxCookieBytes && cookie.domain.size() <= kMaxAttributeBytes &&
+           cookie.path.size() <= kMaxAttributeBytes;
 }
 
 std::string Lower(std::string s) {
@@ -110,26 +119,23 @@ bool ReadCookieUrl(const std::string& url, CookieUrl& out) {
 
 bool ReadSetCookie(const std::string& header, const CookieUrl& url, int64_t now, Cookie& out) {
     Cookie cookie;
-    const size_t semi = header.find(';');
-    const std::string pair = header.substr(0, semi);
-    const size_t eq = pair.find('=');
-    if (eq == std::string::npos) return false;
-    cookie.name = Trimmed(pair.substr(0, eq));
-    cookie.value = Trimmed(pair.substr(eq + 1));
-    if (cookie.name.empty() || HasControls(cookie.name) || HasControls(cookie.value) ||
-        cookie.name.size() + cookie.value.size() > kMaxCookieBytes) {
+    const size_t semi = std::min(header.find(';'), header.size());
+    const size_t eq = header.find('=');
+    if (eq >= semi) return false;
+    cookie.name = Trimmed(header, 0, eq);
+    cookie.value = Trimmed(header, eq + 1, semi);
+    if (cookie.name.empty() || HasControls(cookie.name) || HasControls(cookie.value) || !WithinBounds(cookie)) {
         return false;
     }
     std::string domain, path;
     bool hasMaxAge = false;
     int64_t maxAge = 0;
-    for (size_t at = semi; at != std::string::npos;) {
-        const size_t next = header.find(';', at + 1);
-        const std::string attribute = header.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+    for (size_t at = semi; at < header.size();) {
+        const size_t next = std::min(header.find(';', at + 1), header.size());
+        const size_t equals = static_cast<size_t>(std::find(header.begin() + at + 1, header.begin() + next, '=') - header.begin());
+        const std::string key = Lower(Trimmed(header, at + 1, equals));
+        const std::string value = equals < next ? Trimmed(header, equals + 1, next) : std::string();
         at = next;
-        const size_t equals = attribute.find('=');
-        const std::string key = Lower(Trimmed(attribute.substr(0, equals)));
-        const std::string value = equals == std::string::npos ? std::string() : Trimmed(attribute.substr(equals + 1));
         if (value.size() > kMaxAttributeBytes || HasControls(value)) continue;
         if (key == "expires") {
             const time_t when = curl_getdate(value.c_str(), nullptr);
@@ -149,6 +155,7 @@ bool ReadSetCookie(const std::string& header, const CookieUrl& url, int64_t now,
     }
     if (!PlaceCookie(domain, url, cookie)) return false;
     cookie.path = path.empty() || path[0] != '/' ? DefaultPath(url.path) : path;
+    if (!WithinBounds(cookie)) return false;
     if (hasMaxAge) cookie.expires = maxAge <= 0 ? 1 : std::min(now + maxAge, kLatestExpiry);
     out = std::move(cookie);
     return true;
@@ -170,17 +177,25 @@ bool ReadCookieLine(const std::string& line, Cookie& out) {
     cookie.name = fields[5];
     if (fields.size() == 7) cookie.value = fields[6];
     if (cookie.domain.empty() || cookie.domain[0] == '#' || cookie.path.empty() || cookie.name.empty() ||
-        cookie.name.size() + cookie.value.size() > kMaxCookieBytes || cookie.expires < 0) {
+        !WithinBounds(cookie) || cookie.expires < 0) {
         return false;
     }
     out = std::move(cookie);
     return true;
 }
 
-std::string CookieLine(const Cookie& cookie) {
-    return (cookie.httpOnly ? "#HttpOnly_" : "") + std::string(cookie.hostOnly ? "" : ".") + cookie.domain + "\t" +
-           (cookie.hostOnly ? "FALSE" : "TRUE") + "\t" + cookie.path + "\t" + (cookie.secure ? "TRUE" : "FALSE") + "\t" +
-           std::to_string(cookie.expires) + "\t" + cookie.name + "\t" + cookie.value;
+void AppendCookieLine(std::string& text, const Cookie& cookie) {
+    if (cookie.httpOnly) text += "#HttpOnly_";
+    if (!cookie.hostOnly) text += '.';
+    text += cookie.domain;
+    text += cookie.hostOnly ? "\tFALSE\t" : "\tTRUE\t";
+    text += cookie.path;
+    text += cookie.secure ? "\tTRUE\t" : "\tFALSE\t";
+    text += std::to_string(cookie.expires);
+    text += '\t';
+    text += cookie.name;
+    text += '\t';
+    text += cookie.value;
 }
 
 }  // namespace engine

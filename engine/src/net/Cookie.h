@@ -19,8 +19,6 @@ struct Cookie {
     bool secure = false;
     bool httpOnly = false;
     int64_t expires = 0;  // seconds since 1970; 0: ends with the session
-    uint64_t created = 0;  // the store's clock when it came
-    uint64_t used = 0;     // and when it was last sent or set
 
     bool Expired(int64_t now) const { return expires != 0 && expires <= now; }
     // Whether a store holding this cookie would replace it with other.
@@ -48,6 +46,7 @@ bool ReadSetCookie(const std::string& header, const CookieUrl& url, int64_t now,
 // A line of the cookie file ("#HttpOnly_" marks an HttpOnly cookie's line); false for one
 // that holds no cookie a browser would keep.
 bool ReadCookieLine(const std::string& line, Cookie& out);
-std::string CookieLine(const Cookie& cookie);
+// The cookie's line appended to text.
+void AppendCookieLine(std::string& text, const Cookie& cookie);
 
 }  // namespace engine

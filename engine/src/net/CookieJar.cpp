@@ -1,8 +1,10 @@
 #include "CookieJar.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <functional>
+#include <ostream>
 
 namespace engine {
 namespace {
@@ -19,17 +21,28 @@ bool PathMatches(const std::string& cookiePath, const std::string& path) {
     return path.size() == cookiePath.size() || cookiePath.back() == '/' || path[cookiePath.size()] == '/';
 }
 
-bool MoreRecent(const Cookie& a, const Cookie& b) { return a.used > b.used; }
+bool SameLetters(const std::string& a, const char* lower) {
+    size_t i = 0;
+    for (; i < a.size() && lower[i] != '\0'; ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != lower[i]) return false;
+    }
+    return i == a.size() && lower[i] == '\0';
+}
+
+bool MoreRecent(const StoredCookie& a, const StoredCookie& b) { return a.used > b.used; }
 
 }  // namespace
 
-void CookieJar::Take(const std::string& url, const std::vector<std::string>& setCookies) {
+void CookieJar::Take(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers) {
     CookieUrl target;
-    if (!ReadCookieUrl(url, target)) return;
+    bool urlRead = false;
     const int64_t now = Now();
-    for (const std::string& header : setCookies) {
+    for (const auto& header : headers) {
+        if (!SameLetters(header.first, "set-cookie")) continue;
+        if (!urlRead && !ReadCookieUrl(url, target)) return;
+        urlRead = true;
         Cookie cookie;
-        if (ReadSetCookie(header, target, now, cookie)) Keep(std::move(cookie), now);
+        if (ReadSetCookie(header.second, target, now, cookie)) Keep(std::move(cookie), now);
     }
 }
 
@@ -38,15 +51,16 @@ std::string CookieJar::HeaderFor(const std::string& url) {
     CookieUrl target;
     if (!ReadCookieUrl(url, target)) return std::string();
     const int64_t now = Now();
-    std::vector<Cookie*> sent;
+    std::vector<StoredCookie*> sent;
     for (size_t at = 0; at != std::string::npos;) {
         const auto found = domains_.find(target.host.substr(at));
         if (found != domains_.end()) {
             DropExpired(found->second, now);
-            for (Cookie& cookie : found->second) {
+            for (StoredCookie& stored : found->second) {
+                const Cookie& cookie = *stored.cookie;
                 if ((at == 0 || !cookie.hostOnly) && PathMatches(cookie.path, target.path) &&
                     (target.secure || !cookie.secure)) {
-                    sent.push_back(&cookie);
+                    sent.push_back(&stored);
                 }
             }
             if (found->second.empty()) domains_.erase(found);
@@ -55,14 +69,17 @@ std::string CookieJar::HeaderFor(const std::string& url) {
         if (at != std::string::npos) ++at;
     }
     // The longer paths first, then the older cookies, as browsers send them.
-    std::sort(sent.begin(), sent.end(), [](const Cookie* a, const Cookie* b) {
-        return a->path.size() != b->path.size() ? a->path.size() > b->path.size() : a->created < b->created;
+    std::sort(sent.begin(), sent.end(), [](const StoredCookie* a, const StoredCookie* b) {
+        const size_t pathA = a->cookie->path.size(), pathB = b->cookie->path.size();
+        return pathA != pathB ? pathA > pathB : a->created < b->created;
     });
     std::string header;
-    for (Cookie* cookie : sent) {
+    for (StoredCookie* stored : sent) {
         if (!header.empty()) header += "; ";
-        header += cookie->name + "=" + cookie->value;
-        cookie->used = ++clock_;
+        header += stored->cookie->name;
+        header += '=';
+        header += stored->cookie->value;
+        stored->used = ++clock_;
     }
     return header;
 }
@@ -72,29 +89,23 @@ void CookieJar::Restore(const std::string& line) {
     if (ReadCookieLine(line, cookie)) Keep(std::move(cookie), Now());
 }
 
-std::string CookieJar::FileText() {
+std::vector<StoredCookie> CookieJar::Snapshot() const {
     const int64_t now = Now();
-    std::vector<const Cookie*> kept;
-    size_t bytes = 0;
+    std::vector<StoredCookie> kept;
+    kept.reserve(count_);
     for (const auto& domain : domains_) {
-        for (const Cookie& cookie : domain.second) {
-            if (cookie.Expired(now)) continue;
-            kept.push_back(&cookie);
-            bytes += cookie.name.size() + cookie.value.size() + cookie.domain.size() + cookie.path.size() + 64;
+        for (const StoredCookie& stored : domain.second) {
+            if (!stored.cookie->Expired(now)) kept.push_back(stored);
         }
     }
-    std::sort(kept.begin(), kept.end(), [](const Cookie* a, const Cookie* b) { return a->used < b->used; });
-    std::string text = "# Netscape HTTP Cookie File\n";
-    text.reserve(text.size() + bytes);
-    for (const Cookie* cookie : kept) text += CookieLine(*cookie) + "\n";
-    return text;
+    return kept;
 }
 
 // A cookie that comes expired takes the one it replaces with it.
 void CookieJar::Keep(Cookie cookie, int64_t now) {
-    std::vector<Cookie>& cookies = domains_[cookie.domain];
-    const auto same = std::find_if(cookies.begin(), cookies.end(), [&](const Cookie& c) { return c.SameAs(cookie); });
-    cookie.used = ++clock_;
+    std::vector<StoredCookie>& cookies = domains_[cookie.domain];
+    const auto same = std::find_if(cookies.begin(), cookies.end(),
+                                   [&](const StoredCookie& stored) { return stored.cookie->SameAs(cookie); });
     if (cookie.Expired(now)) {
         if (same != cookies.end()) {
             cookies.erase(same);
@@ -105,20 +116,22 @@ void CookieJar::Keep(Cookie cookie, int64_t now) {
         return;
     }
     ++changes_;
+    StoredCookie stored{std::make_shared<const Cookie>(std::move(cookie)), 0, ++clock_};
     if (same != cookies.end()) {
-        cookie.created = same->created;
-        *same = std::move(cookie);
+        stored.created = same->created;
+        *same = std::move(stored);
         return;
     }
-    cookie.created = cookie.used;
-    cookies.push_back(std::move(cookie));
+    stored.created = stored.used;
+    cookies.push_back(std::move(stored));
     ++count_;
     if (cookies.size() > kMaxDomainCookies) PurgeDomain(cookies, now);
     if (count_ > kMaxCookies) PurgeAll(now);
 }
 
-void CookieJar::DropExpired(std::vector<Cookie>& cookies, int64_t now) {
-    const auto end = std::remove_if(cookies.begin(), cookies.end(), [&](const Cookie& c) { return c.Expired(now); });
+void CookieJar::DropExpired(std::vector<StoredCookie>& cookies, int64_t now) {
+    const auto end = std::remove_if(cookies.begin(), cookies.end(),
+                                    [&](const StoredCookie& stored) { return stored.cookie->Expired(now); });
     const size_t dropped = static_cast<size_t>(cookies.end() - end);
     if (dropped == 0) return;
     cookies.erase(end, cookies.end());
@@ -126,7 +139,7 @@ void CookieJar::DropExpired(std::vector<Cookie>& cookies, int64_t now) {
     ++changes_;
 }
 
-void CookieJar::PurgeDomain(std::vector<Cookie>& cookies, int64_t now) {
+void CookieJar::PurgeDomain(std::vector<StoredCookie>& cookies, int64_t now) {
     DropExpired(cookies, now);
     if (cookies.size() <= kMaxDomainCookies) return;
     std::nth_element(cookies.begin(), cookies.begin() + kDomainCookiesKept, cookies.end(), MoreRecent);
@@ -141,18 +154,37 @@ void CookieJar::PurgeAll(int64_t now) {
         std::vector<uint64_t> used;
         used.reserve(count_);
         for (const auto& domain : domains_) {
-            for (const Cookie& cookie : domain.second) used.push_back(cookie.used);
+            for (const StoredCookie& stored : domain.second) used.push_back(stored.used);
         }
         std::nth_element(used.begin(), used.begin() + (kCookiesKept - 1), used.end(), std::greater<uint64_t>());
         const uint64_t oldestKept = used[kCookiesKept - 1];
         for (auto& domain : domains_) {
-            std::vector<Cookie>& cookies = domain.second;
-            const auto end = std::remove_if(cookies.begin(), cookies.end(), [&](const Cookie& c) { return c.used < oldestKept; });
+            std::vector<StoredCookie>& cookies = domain.second;
+            const auto end = std::remove_if(cookies.begin(), cookies.end(),
+                                            [&](const StoredCookie& stored) { return stored.used < oldestKept; });
             count_ -= static_cast<size_t>(cookies.end() - end);
             cookies.erase(end, cookies.end());
         }
     }
     for (auto it = domains_.begin(); it != domains_.end();) it = it->second.empty() ? domains_.erase(it) : std::next(it);
+}
+
+// In pieces of some 64 KiB: a full store's text is 13 MB, which need not be held at once.
+bool WriteCookieFile(std::ostream& out, std::vector<StoredCookie> cookies) {
+    const size_t kPiece = 64u << 10;
+    std::sort(cookies.begin(), cookies.end(), [](const StoredCookie& a, const StoredCookie& b) { return a.used < b.used; });
+    std::string text = "# Netscape HTTP Cookie File\n";
+    text.reserve(kPiece + kMaxCookieBytes + 1024);
+    for (const StoredCookie& stored : cookies) {
+        AppendCookieLine(text, *stored.cookie);
+        text += '\n';
+        if (text.size() < kPiece) continue;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    return static_cast<bool>(out);
 }
 
 }  // namespace engine
