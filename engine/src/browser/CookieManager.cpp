@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "Closure.h"
@@ -54,19 +55,22 @@ std::string CookieManager::CookieHeader(const std::string& url) {
     return jar_.HeaderFor(url);
 }
 
-void CookieManager::SetCookies(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers) {
+void CookieManager::SetCookies(const std::string& url,
+                               const std::vector<std::pair<std::string, std::string>>& headers) {
     std::lock_guard<std::mutex> lock(mutex_);
     jar_.Take(url, headers);
 }
 
 // Written beside the store and then moved over it, so a failed write keeps the old one.
 // A write waits until the store has gone unwritten four times as long as the last write
-// took: a large store takes at most a fifth of a thread's time, however often responses
-// ask, and the flushes that come meanwhile join it.
+// took, a second at most: a large store takes a fifth of a thread's time, however often
+// responses ask, the flushes that come meanwhile join it, and a slow disk does not hold
+// the end of a run long.
 void CookieManager::WriteStore() {
     std::lock_guard<std::mutex> writing(writing_);
     const ULONGLONG rested = GetTickCount64() - lastWriteEnd_;
-    if (rested < 4 * lastWriteTook_) Sleep(static_cast<DWORD>(4 * lastWriteTook_ - rested));
+    const ULONGLONG rest = std::min<ULONGLONG>(4 * lastWriteTook_, 1000);
+    if (rested < rest) Sleep(static_cast<DWORD>(rest - rested));
     writeQueued_ = false;
     const ULONGLONG began = GetTickCount64();
     std::vector<StoredCookie> cookies;

@@ -251,7 +251,9 @@ bool Request(CURL* curl, const std::string& url, Transfer& t) {
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     t.result.status = static_cast<int>(status);
-    if (t.result.error != 0) EngineLog::Write(LOGSEVERITY_INFO, "fetch of " + url + " failed: " + curl_easy_strerror(code));
+    if (t.result.error != 0) {
+        EngineLog::Write(LOGSEVERITY_INFO, "fetch of " + url + " failed: " + curl_easy_strerror(code));
+    }
     return t.result.error == 0;
 }
 

@@ -132,7 +132,9 @@ bool ReadSetCookie(const std::string& header, const CookieUrl& url, int64_t now,
     int64_t maxAge = 0;
     for (size_t at = semi; at < header.size();) {
         const size_t next = std::min(header.find(';', at + 1), header.size());
-        const size_t equals = static_cast<size_t>(std::find(header.begin() + at + 1, header.begin() + next, '=') - header.begin());
+        const auto end = header.begin() + static_cast<std::ptrdiff_t>(next);
+        const size_t equals = static_cast<size_t>(std::find(header.begin() + static_cast<std::ptrdiff_t>(at + 1), end, '=') -
+                                                  header.begin());
         const std::string key = Lower(Trimmed(header, at + 1, equals));
         const std::string value = equals < next ? Trimmed(header, equals + 1, next) : std::string();
         at = next;

@@ -166,13 +166,17 @@ void CookieJar::PurgeAll(int64_t now) {
             cookies.erase(end, cookies.end());
         }
     }
-    for (auto it = domains_.begin(); it != domains_.end();) it = it->second.empty() ? domains_.erase(it) : std::next(it);
+    for (auto it = domains_.begin(); it != domains_.end();) {
+        it = it->second.empty() ? domains_.erase(it) : std::next(it);
+    }
 }
 
 // In pieces of some 64 KiB: a full store's text is 13 MB, which need not be held at once.
 bool WriteCookieFile(std::ostream& out, std::vector<StoredCookie> cookies) {
     const size_t kPiece = 64u << 10;
-    std::sort(cookies.begin(), cookies.end(), [](const StoredCookie& a, const StoredCookie& b) { return a.used < b.used; });
+    std::sort(cookies.begin(), cookies.end(), [](const StoredCookie& a, const StoredCookie& b) {
+        return a.used < b.used;
+    });
     std::string text = "# Netscape HTTP Cookie File\n";
     text.reserve(kPiece + kMaxCookieBytes + 1024);
     for (const StoredCookie& stored : cookies) {

@@ -86,7 +86,9 @@ int TemporaryFiles() {
 // The Save-As dialog's file name: the edit of the combo box in its extended combo box.
 HWND FileNameEdit(HWND dialog) {
     HWND box = GetDlgItem(dialog, 0x47C);
-    for (const wchar_t* inner : {L"ComboBox", L"Edit"}) box = box != nullptr ? FindWindowExW(box, nullptr, inner, nullptr) : nullptr;
+    for (const wchar_t* inner : {L"ComboBox", L"Edit"}) {
+        box = box != nullptr ? FindWindowExW(box, nullptr, inner, nullptr) : nullptr;
+    }
     return box;
 }
 

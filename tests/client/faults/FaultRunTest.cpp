@@ -147,8 +147,7 @@ TEST_F(FaultRun, AHostilePageIsRefusedLocalFiles) {
 
 // Hosts c0, c1, ... of a page's own domain each set 47 cookies of their own and 3 for the
 // whole domain, each of 4 KB, and go to the next host: past a browser's bounds (180 cookies
-// a domain, 3,300 in all) the least recently used go, on disk and in what is sent. A fetch
-// pays for its own host's cookies only, so the chain's last hop is as quick as its first.
+// a domain, 3,300 in all) the least recently used go, on disk and in what is sent.
 TEST_F(FaultRun, AHostileChainOfHostsKeepsTheCookieStoreWithinItsBounds) {
     const int kHops = 70;
     const std::string domain = "cookie-chain.example";
@@ -186,7 +185,9 @@ TEST_F(FaultRun, AHostileChainOfHostsKeepsTheCookieStoreWithinItsBounds) {
     Quit();
 
     // Lines start with the cookie's domain: a dot before it when the hosts below share it.
-    const auto startsWith = [](const std::string& line, const std::string& start) { return line.compare(0, start.size(), start) == 0; };
+    const auto startsWith = [](const std::string& line, const std::string& start) {
+        return line.compare(0, start.size(), start) == 0;
+    };
     size_t cookies = 0, domainCookies = 0, firstHost = 0, lastHost = 0;
     for (const std::string& line : Lines(ReadAll(store))) {
         if (line.empty() || line[0] == '#') continue;

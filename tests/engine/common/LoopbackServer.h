@@ -2,8 +2,8 @@
 // reply for the next request only), replies that come late, trickle, never come, are cut
 // off or stream a body of any length or without end, heads without end, bodies held after
 // their heads, the request lines it received, the latest head of each path and how many
-// of them it answered at once. It can go away and come back on
-// its port. One thread accepts, one thread serves each connection.
+// of them it answered at once. It can go away and come back on its port. One thread
+// accepts, one thread serves each connection.
 #pragma once
 
 #include <winsock2.h>
