@@ -109,8 +109,8 @@ bool ReadCookieUrl(const std::string& url, CookieUrl& out) {
     if (user != std::string::npos) authority.erase(0, user + 1);
     const bool ipv6 = !authority.empty() && authority[0] == '[';
     out.host = ipv6 ? authority.substr(0, authority.find(']') + 1) : authority.substr(0, authority.find(':'));
-    // A canonical host whose last label is a number is an IPv4 address.
-    out.ipHost = ipv6 || (!out.host.empty() && std::isdigit(static_cast<unsigned char>(out.host.back())));
+    // A canonical IPv4 address is written in dotted decimal; no domain is all digits and dots.
+    out.ipHost = ipv6 || out.host.find_first_not_of("0123456789.") == std::string::npos;
     const bool hasPath = pathAt != std::string::npos && url[pathAt] == '/';
     out.path = hasPath ? url.substr(pathAt, url.find_first_of("?#", pathAt) - pathAt) : std::string("/");
     out.secure = scheme == "https";

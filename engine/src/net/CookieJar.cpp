@@ -147,7 +147,7 @@ void CookieJar::PurgeDomain(std::vector<StoredCookie>& cookies, int64_t now) {
     cookies.erase(cookies.begin() + kDomainCookiesKept, cookies.end());
 }
 
-// The least recently used of the whole store go: those used last before the 3,000 kept.
+// The least recently used of the whole store go, until the 3,000 used last are left.
 void CookieJar::PurgeAll(int64_t now) {
     for (auto& domain : domains_) DropExpired(domain.second, now);
     if (count_ > kMaxCookies) {
