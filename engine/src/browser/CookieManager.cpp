@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "Closure.h"
 #include "EngineContext.h"
 #include "EngineLog.h"
 #include "EngineTrace.h"
@@ -11,17 +13,12 @@
 namespace engine {
 namespace {
 
-const char kHeader[] = "# Netscape HTTP Cookie File";
-
-class CompletionTask : public CefTask {
-public:
-    explicit CompletionTask(CefRefPtr<CefCompletionCallback> callback) : callback_(callback) {}
-    void Execute() override { callback_->OnComplete(); }
-
-private:
-    CefRefPtr<CefCompletionCallback> callback_;
-    IMPLEMENT_REFCOUNTING(CompletionTask);
-};
+// The callback runs on the UI thread, or at once when that thread has gone.
+void Complete(CefRefPtr<CefCompletionCallback> callback) {
+    if (!EngineContext::Get().UiThread().Post(new Closure([callback] { callback->OnComplete(); }))) {
+        callback->OnComplete();
+    }
+}
 
 }  // namespace
 
@@ -32,54 +29,73 @@ CefRefPtr<CookieManager> CookieManager::Global() {
 
 void CookieManager::Load(const std::wstring& cachePath) {
     std::lock_guard<std::mutex> lock(mutex_);
-    lines_.clear();
+    jar_ = CookieJar();
     storePath_ = cachePath.empty() ? std::wstring() : cachePath + L"\\Cookies";
     if (storePath_.empty()) return;
     std::ifstream in(storePath_.c_str(), std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        // "#HttpOnly_" marks a cookie line, not a comment.
-        if (!line.empty() && (line[0] != '#' || line.compare(0, 10, "#HttpOnly_") == 0)) lines_.push_back(line);
+        jar_.Restore(line);
     }
 }
 
+// A write that waits takes every change made until it runs: the flushes of a run of
+// responses come to one write, and no fetch waits for the disk.
 bool CookieManager::FlushStore(CefRefPtr<CefCompletionCallback> callback) {
-    const bool written = WriteStore();
-    Trace(written ? "cookies flushed" : "cookies flush failed");
-    if (!written) EngineLog::Write(LOGSEVERITY_ERROR, "the cookie store could not be written");
-    if (callback != nullptr && !EngineContext::Get().UiThread().Post(new CompletionTask(callback))) {
-        callback->OnComplete();
-    }
-    return written;
+    EngineThread& fileThread = EngineContext::Get().FileThread();
+    CefRefPtr<CookieManager> self = this;
+    if (!writeQueued_.exchange(true) && !fileThread.Post(new Closure([self] { self->WriteStore(); }))) WriteStore();
+    if (callback != nullptr && !fileThread.Post(new Closure([callback] { Complete(callback); }))) Complete(callback);
+    return true;
+}
+
+std::string CookieManager::CookieHeader(const std::string& url) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jar_.HeaderFor(url);
+}
+
+void CookieManager::SetCookies(const std::string& url,
+                               const std::vector<std::pair<std::string, std::string>>& headers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jar_.Take(url, headers);
 }
 
 // Written beside the store and then moved over it, so a failed write keeps the old one.
-bool CookieManager::WriteStore() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (storePath_.empty()) return true;
-    const std::wstring temp = storePath_ + L".tmp";
+// A write waits until the store has gone unwritten four times as long as the last write
+// took, a second at most: a large store takes a fifth of a thread's time, however often
+// responses ask, the flushes that come meanwhile join it, and a slow disk does not hold
+// the end of a run long.
+void CookieManager::WriteStore() {
+    std::lock_guard<std::mutex> writing(writing_);
+    const ULONGLONG rested = GetTickCount64() - lastWriteEnd_;
+    const ULONGLONG rest = std::min<ULONGLONG>(4 * lastWriteTook_, 1000);
+    if (rested < rest) Sleep(static_cast<DWORD>(rest - rested));
+    writeQueued_ = false;
+    const ULONGLONG began = GetTickCount64();
+    std::vector<StoredCookie> cookies;
+    std::wstring path;
+    uint64_t changes = 0;
     {
-        std::ofstream out(temp.c_str(), std::ios::binary | std::ios::trunc);
-        out << kHeader << "\n";
-        for (const auto& line : lines_) out << line << "\n";
-        out.flush();
-        if (!out) {
-            DeleteFileW(temp.c_str());
-            return false;
-        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        changes = jar_.Changes();
+        if (!storePath_.empty() && changes != written_) path = storePath_;
+        if (!path.empty()) cookies = jar_.Snapshot();
     }
-    return MoveFileExW(temp.c_str(), storePath_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-}
-
-std::vector<std::string> CookieManager::Lines() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lines_;
-}
-
-void CookieManager::SetLines(const std::vector<std::string>& lines) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lines_ = lines;
+    bool written = true;
+    if (!path.empty()) {
+        const std::wstring temp = path + L".tmp";
+        std::ofstream out(temp.c_str(), std::ios::binary | std::ios::trunc);
+        written = WriteCookieFile(out, std::move(cookies));
+        out.close();
+        written = written && out && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        if (written) written_ = changes;
+        else DeleteFileW(temp.c_str());
+    }
+    lastWriteEnd_ = GetTickCount64();
+    lastWriteTook_ = lastWriteEnd_ - began;
+    Trace(written ? "cookies flushed" : "cookies flush failed");
+    if (!written) EngineLog::Write(LOGSEVERITY_ERROR, "the cookie store could not be written");
 }
 
 }  // namespace engine
@@ -88,6 +104,6 @@ CefRefPtr<CefCookieManager> CefCookieManager::GetGlobalManager(CefRefPtr<CefComp
     if (!engine::EngineContext::Get().IsInitialized()) return nullptr;
     CefRefPtr<engine::CookieManager> manager = engine::CookieManager::Global();
     // The store is ready at once; the callback still runs asynchronously, on the UI thread.
-    if (callback != nullptr) engine::EngineContext::Get().UiThread().Post(new engine::CompletionTask(callback));
+    if (callback != nullptr) engine::Complete(callback);
     return manager.get();
 }

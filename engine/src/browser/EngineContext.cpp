@@ -43,14 +43,19 @@ bool EngineContext::Initialize(const CefSettings& settings, CefRefPtr<CefApp> ap
     EngineLog::Open(CefString(&settings.log_file).ToWString(), settings.log_severity);
     TraceSettings(settings, *commandLine);
 
-    // Both threads come up side by side: each waits for the system to start it.
+    // The threads come up side by side: each waits for the system to start it.
     const bool multiThreaded = settings.multi_threaded_message_loop != 0;
     const bool uiLaunched = multiThreaded ? uiThread_.Launch() : uiThread_.Attach();
     const bool rendererLaunched = rendererThread_.Launch();
+    const bool fileLaunched = fileThread_.Launch();
     const bool started = multiThreaded ? uiLaunched && uiThread_.AwaitReady() : uiLaunched;
     if (!started) EngineLog::Write(LOGSEVERITY_ERROR, "the engine's UI thread could not be started");
     if (!rendererLaunched || !rendererThread_.AwaitReady()) {
         EngineLog::Write(LOGSEVERITY_ERROR, "the engine's renderer thread could not be started");
+    }
+    // Without it the cookie store is written on the thread that flushes it.
+    if (!fileLaunched || !fileThread_.AwaitReady()) {
+        EngineLog::Write(LOGSEVERITY_ERROR, "the engine's file thread could not be started");
     }
     CookieManager::Global()->Load(cachePath_);
     initialized_ = true;
@@ -73,6 +78,9 @@ void EngineContext::Shutdown() {
     // the pages' images, before the fetches are cancelled and waited for.
     rendererThread_.Stop();
     CancelFetches();
+    // The writes of the cookie store asked for so far end before the UI thread, which
+    // their callbacks run on.
+    fileThread_.Stop();
     uiThread_.Stop();
     app_ = nullptr;
     Trace("shutdown");

@@ -21,6 +21,8 @@ public:
 
     EngineThread& UiThread() { return uiThread_; }
     EngineThread& RendererThread() { return rendererThread_; }
+    // The thread the cookie store is written on: no fetch and no UI task waits for the disk.
+    EngineThread& FileThread() { return fileThread_; }
     CefRefPtr<CefApp> App() const { return app_; }
     const std::wstring& CachePath() const { return cachePath_; }
 
@@ -35,6 +37,7 @@ private:
     CefRefPtr<CefApp> app_;
     EngineThread uiThread_;
     EngineThread rendererThread_;
+    EngineThread fileThread_;
 };
 
 }  // namespace engine

@@ -41,6 +41,7 @@ std::atomic<unsigned> g_idleTimeoutMs{30000};
 
 struct Transfer {
     std::shared_ptr<FetchJob> job;
+    std::string url;  // of the request under way
     size_t maxBytes = 0;
     SinkChooser chooseSink;
     uint64_t sunk = 0;  // bytes the sink took
@@ -107,6 +108,10 @@ bool HeadEnded(Transfer& t) {
     return !t.tooBig;
 }
 
+// A response's cookies are the store's as soon as its head is in: the next request, of
+// this fetch or of any other, sends them.
+void KeepCookies(const Transfer& t) { CookieManager::Global()->SetCookies(t.url, t.result.headers); }
+
 // A status line starts a response: only the last one's headers (after redirects) are kept.
 size_t ReadHeader(char* data, size_t size, size_t count, Transfer* t) {
     t->headBytes += size * count;
@@ -116,7 +121,9 @@ size_t ReadHeader(char* data, size_t size, size_t count, Transfer* t) {
     }
     const std::string line = Trim(std::string(data, size * count));
     t->lastActivity = GetTickCount64();
-    // An interim (1xx) response's head is followed by another.
+    // An interim (1xx) response's head is followed by another; a chunked body's trailer
+    // ends with a blank line too.
+    if (line.empty() && !t->headDone && t->headStatus >= 200) KeepCookies(*t);
     if (line.empty()) t->headDone = t->headStatus >= 200;
     if (line.compare(0, 5, "HTTP/") == 0) {
         t->headDone = false;
@@ -206,20 +213,6 @@ std::string ProxyFor(const std::string& scheme) {
     return std::string();
 }
 
-void ApplyCookies(CURL* curl) {
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-    for (const std::string& line : CookieManager::Global()->Lines()) curl_easy_setopt(curl, CURLOPT_COOKIELIST, line.c_str());
-}
-
-void KeepCookies(CURL* curl) {
-    curl_slist* list = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
-    std::vector<std::string> lines;
-    for (curl_slist* item = list; item != nullptr; item = item->next) lines.push_back(item->data);
-    curl_slist_free_all(list);
-    CookieManager::Global()->SetLines(lines);
-}
-
 void Configure(CURL* curl, Transfer& t) {
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
@@ -232,13 +225,17 @@ void Configure(CURL* curl, Transfer& t) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(g_idleTimeoutMs.load()));
-    ApplyCookies(curl);
+    // A proxy's answer to CONNECT is not the server's: its head sets no cookie.
+    curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 }
 
-// One request of a fetch, to a canonical address, through the proxy for its scheme; false
-// when it failed. The handle keeps its cookies from one request to the next.
+// One request of a fetch, to a canonical address, through the proxy for its scheme, with
+// the store's cookies for it; false when it failed.
 bool Request(CURL* curl, const std::string& url, Transfer& t) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    const std::string cookies = CookieManager::Global()->CookieHeader(url);
+    curl_easy_setopt(curl, CURLOPT_COOKIE, cookies.empty() ? static_cast<const char*>(nullptr) : cookies.c_str());
+    t.url = url;
     const std::string proxy = ProxyFor(UrlScheme(url));
     curl_easy_setopt(curl, CURLOPT_NOPROXY, proxy == "none" ? "*" : static_cast<const char*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_PROXY,
@@ -254,8 +251,9 @@ bool Request(CURL* curl, const std::string& url, Transfer& t) {
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     t.result.status = static_cast<int>(status);
-    if (t.result.error == 0) KeepCookies(curl);
-    else EngineLog::Write(LOGSEVERITY_INFO, "fetch of " + url + " failed: " + curl_easy_strerror(code));
+    if (t.result.error != 0) {
+        EngineLog::Write(LOGSEVERITY_INFO, "fetch of " + url + " failed: " + curl_easy_strerror(code));
+    }
     return t.result.error == 0;
 }
 

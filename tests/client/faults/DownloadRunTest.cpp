@@ -4,7 +4,9 @@
 // temporary files rather than memory, and once the dialogs are canceled no file is left,
 // the window has answered throughout and the client quits as it should. Endless
 // attachments together leave the disk's last room free, and a partial body that a hard
-// end left goes at the next start.
+// end left goes at the next start. And the cookies that pictures fetched side by side
+// set, and those that a login sets and a logout deletes while a download runs, are all
+// kept, in what is sent next and on disk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +107,15 @@ std::vector<std::wstring> TemporaryFiles(long long* bytes = nullptr) {
     }
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
     return files;
+}
+
+// The Save-As dialog's file name: the edit of the combo box in its extended combo box.
+HWND FileNameEdit(HWND dialog) {
+    HWND box = GetDlgItem(dialog, 0x47C);
+    for (const wchar_t* inner : {L"ComboBox", L"Edit"}) {
+        box = box != nullptr ? FindWindowExW(box, nullptr, inner, nullptr) : nullptr;
+    }
+    return box;
 }
 
 class DownloadRun : public ClientProgramTest {};
@@ -222,6 +233,78 @@ TEST_F(DownloadRun, APartialBodyLeftByAHardEndGoesAtTheNextStart) {
     EXPECT_EQ("saved", ReadAll(other));
     DeleteFileW(other.c_str());
     Quit();
+}
+
+// The line's page sets a session cookie and loads twelve pictures of its own host, each
+// answer setting a cookie of its own; its next page goes to an attachment whose body comes
+// only once the page after it has logged in (a cookie set) and out (the first one deleted).
+TEST_F(DownloadRun, CookiesSetWhileOtherFetchesRunAreAllKept) {
+    const int kPictures = 12;
+    LoopbackServer::Reply pictures;
+    pictures.headers = "Set-Cookie: sid=old; Path=/\r\n";
+    pictures.body = "<title>Shop</title>";
+    for (int i = 0; i < kPictures; ++i) {
+        const std::string n = std::to_string(i);
+        LoopbackServer::Reply picture;
+        picture.headers = "Set-Cookie: r" + n + "=" + n + "\r\n";
+        picture.body = "no picture";
+        server_.Serve(kLineUrl + "r" + n + ".png", picture);
+        pictures.body += "<img src=\"r" + n + ".png\">";
+    }
+    LoopbackServer::Reply attachment, login = Page("");
+    attachment.headers = "Content-Disposition: attachment\r\n";
+    attachment.body = "report";
+    attachment.bodyHeld = true;
+    server_.Serve(kLineUrl + "report.bin", attachment);
+    login.headers = "Set-Cookie: login=new; Path=/\r\nSet-Cookie: sid=; Path=/; Max-Age=0\r\n";
+    server_.Serve(kLineUrl, Page(""));
+    server_.ServeOnce(kLineUrl, pictures);
+    server_.ServeOnce(kLineUrl, Page("setTimeout(function () { location.href = 'report.bin'; }, 0);"));
+    server_.ServeOnce(kLineUrl, login);
+    const std::wstring store = DataFolder() + L"cefcache\\Cookies";
+    DeleteFileW(store.c_str());  // what earlier runs kept
+    StartWithTheServer();
+    ASSERT_FALSE(HasFatalFailure());
+    WatchOnceUp();
+    ASSERT_FALSE(HasFatalFailure());
+    HWND browser = WaitForPlacedBrowser();
+    ASSERT_NE(nullptr, browser);
+    // Each picture's fetch has ended once the engine says it shows nothing.
+    ASSERT_TRUE(WaitUntil([&] { return Occurrences(EngineLog(), ".png is not shown: ") == kPictures; })) << EngineLog();
+    // The line's page again, once its load has ended: what its request sent.
+    const auto reload = [&] {
+        const int ended = Occurrences(TraceSince(0), "load ended id=1 ");
+        PressKey(browser, VK_F5);
+        EXPECT_TRUE(WaitUntil([&] { return Occurrences(TraceSince(0), "load ended id=1 ") > ended; }));
+        return server_.LastRequest(kLineUrl);
+    };
+    std::string sent = reload();
+    for (int i = 0; i < kPictures; ++i) EXPECT_TRUE(Contains(sent, "r" + std::to_string(i) + "=")) << sent;
+
+    const std::string download = "download started url=" + kLineUrl + "report.bin";
+    ASSERT_TRUE(WaitUntil([&] { return Traced(download); }));
+    HWND dialog = WaitForWindow(L"#32770", program_->Id());
+    ASSERT_NE(nullptr, dialog);
+    const std::wstring saved = DataFolder() + L"report.bin";
+    DeleteFileW(saved.c_str());
+    ASSERT_NE(nullptr, FileNameEdit(dialog));
+    SendMessageW(FileNameEdit(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saved.c_str()));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    reload();
+    server_.Release();
+    EXPECT_TRUE(WaitUntil([&] { return Traced("download saved url=" + kLineUrl + "report.bin"); }));
+    sent = reload();
+    EXPECT_TRUE(Contains(sent, "login=new")) << sent;
+    EXPECT_FALSE(Contains(sent, "sid=")) << sent;
+    ExpectAnsweredThroughout("cookies beside other fetches");
+    Quit();
+    const std::string stored = ReadAll(store);
+    EXPECT_TRUE(Contains(stored, "\tlogin\tnew")) << stored;
+    EXPECT_FALSE(Contains(stored, "\tsid\t")) << stored;
+    for (int i = 0; i < kPictures; ++i) EXPECT_TRUE(Contains(stored, "\tr" + std::to_string(i) + "\t")) << stored;
+    EXPECT_EQ("report", ReadAll(saved));
+    DeleteFileW(saved.c_str());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The real tallyhive.exe against hosts that fail: the application host refusing, answering
 // too slowly, answering 500 or sending a body without end (closing mid-response:
 // ErrorPageReloadTest.cpp), a page sending the window to local files, the prompt host
-// sending what is no MP3 or nothing at all, and the update host sending garbage.
+// sending what is no MP3 or nothing at all, the update host sending garbage, and a page
+// going from host to host of its own domain, each answer setting fifty cookies of 4 KB.
 // Throughout, the main window answers a sent message within a few seconds, and the client
 // shows what it should: its own error page naming the failure, the server's own page for a
 // 500, the page that stays, or a prompt that stays silent while later prompts still sound.
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../common/ClientProgram.h"
 
@@ -141,6 +143,65 @@ TEST_F(FaultRun, AHostilePageIsRefusedLocalFiles) {
         ExpectAnsweredThroughout(local.c_str());
         Quit();
     }
+}
+
+// Hosts c0, c1, ... of a page's own domain each set 47 cookies of their own and 3 for the
+// whole domain, each of 4 KB, and go to the next host: past a browser's bounds (180 cookies
+// a domain, 3,300 in all) the least recently used go, on disk and in what is sent.
+TEST_F(FaultRun, AHostileChainOfHostsKeepsTheCookieStoreWithinItsBounds) {
+    const int kHops = 70;
+    const std::string domain = "cookie-chain.example";
+    const auto host = [&](int i) { return "http://c" + std::to_string(i) + "." + domain + "/"; };
+    const std::string value(4000, 'v');
+    for (int i = 0; i < kHops; ++i) {
+        LoopbackServer::Reply hop;
+        for (int j = 0; j < 47; ++j) hop.headers += "Set-Cookie: h" + std::to_string(j) + "=" + value + "\r\n";
+        for (int j = 0; j < 3; ++j) {
+            hop.headers += "Set-Cookie: d" + std::to_string(i) + "_" + std::to_string(j) + "=" + value + "; Domain=" +
+                           domain + "\r\n";
+        }
+        hop.body = "<p>hop</p><script>location.href = '" + host(i + 1) + "';</script>";
+        server_.Serve(host(i), hop);
+    }
+    server_.Serve(kLineUrl, Page("location.href = '" + host(0) + "';"));
+    const std::wstring store = DataFolder() + L"cefcache\\Cookies";
+    DeleteFileW(store.c_str());  // what earlier runs kept
+    const ULONGLONG began = GetTickCount64();
+    StartWatched("127.0.0.1:" + std::to_string(server_.Port()));
+    ASSERT_FALSE(HasFatalFailure());
+    // The host past the last answers 404 and ends the chain.
+    EXPECT_TRUE(WaitUntil([&] { return Traced("load ended id=1 status=404"); }, 120000));
+    std::printf("cookie chain: %d hops in %llu ms\n", kHops, GetTickCount64() - began);
+    const std::string last = server_.LastRequest(host(kHops));
+    const size_t at = last.find("\r\nCookie: ");
+    ASSERT_NE(std::string::npos, at) << last.substr(0, 2000);
+    const std::string sent = last.substr(at + 10, last.find("\r\n", at + 2) - at - 10);
+    size_t sentCount = 1;
+    for (size_t semi = sent.find("; "); semi != std::string::npos; semi = sent.find("; ", semi + 1)) ++sentCount;
+    EXPECT_LE(sentCount, 180u);
+    EXPECT_TRUE(Contains(sent, "d" + std::to_string(kHops - 1) + "_2=")) << sent.substr(0, 200);
+    EXPECT_FALSE(Contains(sent, "d0_0=")) << sent.substr(0, 200);
+    ExpectAnsweredThroughout("cookie chain");
+    Quit();
+
+    // Lines start with the cookie's domain: a dot before it when the hosts below share it.
+    const auto startsWith = [](const std::string& line, const std::string& start) {
+        return line.compare(0, start.size(), start) == 0;
+    };
+    size_t cookies = 0, domainCookies = 0, firstHost = 0, lastHost = 0;
+    for (const std::string& line : Lines(ReadAll(store))) {
+        if (line.empty() || line[0] == '#') continue;
+        ++cookies;
+        domainCookies += startsWith(line, "." + domain + "\t");
+        firstHost += startsWith(line, "c0." + domain + "\t");
+        lastHost += startsWith(line, "c" + std::to_string(kHops - 1) + "." + domain + "\t");
+    }
+    std::printf("cookie chain: %u cookies kept on disk, %u of the domain; %u sent to the last host\n",
+                static_cast<unsigned>(cookies), static_cast<unsigned>(domainCookies), static_cast<unsigned>(sentCount));
+    EXPECT_LE(cookies, 3300u);
+    EXPECT_LE(domainCookies, 180u);
+    EXPECT_EQ(0u, firstHost);
+    EXPECT_EQ(47u, lastHost);
 }
 
 // A 500 is an answer: the server's own page shows, and no error page came in the whole

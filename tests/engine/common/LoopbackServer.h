@@ -1,8 +1,9 @@
 // An HTTP server on 127.0.0.1 inside the test process: fixed responses per path (or one
 // reply for the next request only), replies that come late, trickle, never come, are cut
-// off or stream a body of any length or without end, heads without end, the request lines
-// it received and how many of them it answered at once. It can go away and come back on
-// its port. One thread accepts, one thread serves each connection.
+// off or stream a body of any length or without end, heads without end, bodies held after
+// their heads, the request lines it received, the latest head of each path and how many
+// of them it answered at once. It can go away and come back on its port. One thread
+// accepts, one thread serves each connection.
 #pragma once
 
 #include <winsock2.h>
@@ -29,6 +30,7 @@ public:
         bool noLength = false;  // no Content-Length: the body ends when the connection does
         int trickleMs = 0;      // send the body 1 KiB at a time, this long apart
         bool held = false;      // answer only once Release() is called
+        bool bodyHeld = false;  // send the head at once, the body only once Release() is called
         long long generated = -1;  // a body of this many bytes of filler, made as it is sent, in place of body
         bool endless = false;      // a chunked body of filler that never ends
         bool endlessHead = false;  // header lines of 1 KiB without end (trickleMs apart), until the client goes
@@ -109,10 +111,14 @@ public:
         return requests_;
     }
 
-    // The whole head of the latest request, headers included.
+    // The whole head of the latest request, headers included: of any path, or of this one.
     std::string LastRequest() {
         std::lock_guard<std::mutex> lock(mutex_);
         return lastRequest_;
+    }
+    std::string LastRequest(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lastRequests_[path];
     }
 
     // From now on counts the requests of paths that start with prefix while they are answered,
@@ -221,7 +227,9 @@ private:
     void Handle(SOCKET client) {
         std::string request;
         char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos) {
+        // Only what came last is looked at for the head's end: a head may be megabytes long.
+        for (size_t looked = 0; request.find("\r\n\r\n", looked) == std::string::npos;) {
+            looked = request.size() < 3 ? 0 : request.size() - 3;
             const int n = recv(client, buffer, sizeof(buffer), 0);
             if (n <= 0) break;
             request.append(buffer, static_cast<size_t>(n));
@@ -237,6 +245,7 @@ private:
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(line);
             lastRequest_ = request;
+            lastRequests_[path] = request;
             watched = !watched_.empty() && path.compare(0, watched_.size(), watched_) == 0;
             auto once = once_.find(path);
             auto it = replies_.find(path);
@@ -273,8 +282,14 @@ private:
             Trickle(client, head, reply, answering);
         } else {
             const std::string text = head + reply.body.substr(0, reply.cut ? reply.body.size() / 2 : std::string::npos);
+            const size_t first = reply.bodyHeld ? head.size() : text.size();
             answering.Done();
-            send(client, text.data(), static_cast<int>(text.size()), 0);
+            send(client, text.data(), static_cast<int>(first), 0);
+            if (reply.bodyHeld && WaitForMultipleObjects(2, releasedOrStopped, FALSE, INFINITE) != WAIT_OBJECT_0) {
+                closesocket(client);
+                return;
+            }
+            send(client, text.data() + first, static_cast<int>(text.size() - first), 0);
         }
         if (!reply.cut) {
             shutdown(client, SD_SEND);
@@ -346,6 +361,7 @@ private:
     std::map<std::string, std::vector<Reply>> once_;
     std::vector<std::string> requests_;
     std::string lastRequest_;
+    std::map<std::string, std::string> lastRequests_;
     std::string watched_;  // no prefix: none
     int answering_ = 0;
     int mostAnswering_ = 0;

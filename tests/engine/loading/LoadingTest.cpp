@@ -489,8 +489,11 @@ TEST_F(LoadingTest, CookiesSetByAServerAreSentBackAndFlushed) {
     Load(g_server->Url("/page"));
     EXPECT_NE(std::string::npos, g_server->LastRequest().find("\r\nCookie: sid=abc123\r\n")) << g_server->LastRequest();
     ASSERT_TRUE(CefCookieManager::GetGlobalManager(nullptr)->FlushStore(nullptr));
-    const std::string store = ReadWhole(g_folder + L"\\cache\\Cookies");
-    EXPECT_NE(std::string::npos, store.find("\tsid\tabc123")) << store;
+    // The store is written off the caller's thread, as Chromium writes it.
+    std::string store;
+    EXPECT_TRUE(ProgramDriver::WaitUntil([&] {
+        return (store = ReadWhole(g_folder + L"\\cache\\Cookies")).find("\tsid\tabc123") != std::string::npos;
+    })) << store;
 }
 
 TEST_F(LoadingTest, AChildOfAWindowOnAnotherThreadLoadsAndClosesWithItsParent) {
