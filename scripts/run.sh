@@ -31,14 +31,12 @@ deps=$("$top/scripts/setup.sh" | tail -n 1)
 
 . "$top/scripts/wine-env.sh"
 wine_env "$deps"
-own_prefix=""
 if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX=$build/wineprefix
-  own_prefix=1
 fi
 [[ $WINEPREFIX = /* ]] || WINEPREFIX=$PWD/$WINEPREFIX
 wine_poke=$build/tests/scripted/window_poke.exe
-wine_session run tallyhive.exe "$own_prefix"
+wine_session run tallyhive.exe
 
 # The data folder, asked of Wine while the demo and the client start; report reads it.
 # Ctrl-C does not cut it short: the report of an interrupted run names the folder too.
@@ -54,7 +52,7 @@ exec {data_lookup}< <(data_folder)
 
 if [ -n "$demo" ]; then
   # The exit trap removes it.
-  wine_work=$(mktemp -d /tmp/tallyhive-run.XXXXXX)
+  wine_work=$(mktemp -d --tmpdir tallyhive-run.XXXXXX)
   . "$top/scripts/demo/serve.sh"
   demo_serve "$wine_work"
   echo "run: the demo shop answers for every host on 127.0.0.1:$demo_port (--no-demo: the real hosts)" >&2

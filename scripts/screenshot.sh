@@ -182,6 +182,7 @@ case "$what" in
     (cd "$(dirname "$exe")" && setsid wine "$exe" --gtest_filter="$filter" >/dev/null 2>&1) &
     program=$!
     wine_background_pids+=("$program")
+    wine_note "$program"
     for _ in $(seq 1800); do [ -e "$work/ready" ] && break; sleep 0.1; done
     [ -e "$work/ready" ] || { echo "screenshot.sh: the window did not come up" >&2; exit 1; }
     # The window's rectangle on the screen with 8 pixels of the desktop round it, read from

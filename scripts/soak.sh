@@ -42,6 +42,7 @@ wine_start TallyHiveMainFrameWnd 0x10401 "$driver" "$seconds" "Z:${prompt//\//\\
 tail -s 0.1 -f --pid="$wine_program_pid" "$work/driver.out" &
 report=$!
 wine_background_pids+=("$report")
+wine_note "$report"
 wine_wait
 wait "$report" || true
 status=$wine_status

@@ -15,6 +15,7 @@ set -euo pipefail
 
 trap 'echo "test: interrupted" >&2; exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/usage.sh"
@@ -53,22 +54,37 @@ slots=${TALLYHIVE_TEST_JOBS:-$(nproc)}
 chosen=$(ctest --test-dir "$build" -N "$@" | awk '/^Total Tests:/ { print $3 }')
 [ "${chosen:-0}" -lt "$slots" ] && slots=$((chosen > 0 ? chosen : 1))
 
-work=$(mktemp -d /tmp/tallyhive-test.XXXXXX)
+work=$(mktemp -d --tmpdir tallyhive-test.XXXXXX)
 xvfb_pids=()
+copies=()
 ctest_pid=""
+
+# group_runs PGID: true while a process of process group PGID runs.
+group_runs() {
+  ps -e -o pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit !found }'
+}
+
+# The tests first, each with its own clean-up: ctest runs in a session of its own, and a
+# signal to its process group reaches ctest and every test it started, each of which
+# ends what it started in turn (a minute at most, then the rest is killed). Then the
+# copies of the prefix under way, the slots' servers and displays, and the folder.
 cleanup() {
-  [ -n "$ctest_pid" ] && kill "$ctest_pid" 2>/dev/null && wine_until 600 wine_ended "$ctest_pid"
-  wine_unmake
   local p
+  if wine_owned "$ctest_pid"; then
+    kill -TERM -- "-$ctest_pid" 2>/dev/null
+    wine_until 600 eval '! group_runs "$ctest_pid"' || kill -KILL -- "-$ctest_pid" 2>/dev/null
+  fi
+  for p in "${copies[@]}"; do wine_owned "$p" && kill "$p" 2>/dev/null && wine_gone "$p" 50; done
+  wine_unmake
   for p in "$work"/*/prefix*; do
     [ -d "$p" ] && wine_end_server "$p"
   done
-  for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null && wine_until 50 wine_ended "$p"; done
+  for p in "${xvfb_pids[@]}" "$xvfb_pid"; do wine_owned "$p" && kill "$p" 2>/dev/null && wine_gone "$p" 50; done
   # A small disk that a test killed on its time-out left mounted in its slot goes first.
   awk -v work="$work/" 'index($2, work) == 1 { print $2 }' /proc/mounts | xargs -r -n 1 umount -l
-  rm -rf "$work"
+  wine_remove "$work"
 }
-# It runs to its end whatever Ctrl-C come meanwhile.
+# It runs to its end whatever Ctrl-C, TERM or HUP come meanwhile.
 trap 'wine_clean_up cleanup' EXIT
 
 . "$top/scripts/xvfb.sh"
@@ -91,11 +107,13 @@ if [ ! -f "$template/system.reg" ]; then
   find "$cache" -maxdepth 1 -name 'prefix-*' ! -name '*.making.*' ! -path "$template" -exec rm -rf {} +
 fi
 
-copies=()
+wine_hold
 for slot in $(seq "$slots"); do
   cp -a "$template" "$work/$slot/prefix" &
   copies+=($!)
+  wine_note $!
 done
+wine_release
 wait "${copies[@]}"
 
 # A slot's environment, loaded by scripts/in-slot.sh in each test CTest starts there.
@@ -134,10 +152,14 @@ echo "{\"version\":{\"major\":1,\"minor\":0},\"local\":[{\"slots\":[$ids]}]}" >"
 export TALLYHIVE_TEST_RUN=$work TALLYHIVE_TEST_TEMPLATE=$template
 
 # In the background so that a signal to this script is handled at once, not when ctest
-# ends by itself.
+# ends by itself; in a session of its own, so that only this script hears the terminal,
+# and ends the tests with their clean-ups (see cleanup).
 status=0
-ctest --test-dir "$build" --output-on-failure --resource-spec-file "$work/slots.json" -j "$slots" "$@" &
+wine_hold
+setsid ctest --test-dir "$build" --output-on-failure --resource-spec-file "$work/slots.json" -j "$slots" "$@" &
 ctest_pid=$!
+wine_note "$ctest_pid"
+wine_release
 wait "$ctest_pid" || status=$?
 ctest_pid=""
 exit "$status"

@@ -20,10 +20,8 @@ deps=$("$top/scripts/setup.sh" | tail -n 1)
 
 . "$top/scripts/wine-env.sh"
 wine_env "$deps"
-own_prefix=""
 if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX=$build/uninstall-prefix
-  own_prefix=1
   # A HOME of its own: the prefix's desktop and start menu get no links into the user's
   # real folders, so the fake shortcuts stay inside the prefix.
   export HOME=$WINEPREFIX-home
@@ -31,7 +29,7 @@ if [ -z "${WINEPREFIX:-}" ]; then
 fi
 [[ $WINEPREFIX = /* ]] || WINEPREFIX=$PWD/$WINEPREFIX
 wine_poke=$build/tests/scripted/window_poke.exe
-wine_session try-uninstall uninstall.exe "$own_prefix"
+wine_session try-uninstall uninstall.exe
 
 . "$top/scripts/fake-install.sh"
 fake_install "$build"

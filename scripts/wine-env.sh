@@ -19,10 +19,61 @@ wine_env() {
 # process or a prefix of the script's own. wine_work is the work folder the exit removes,
 # xvfb_pid the display it stops, wine_prefix the prefix whose server it ends or waits for
 # (empty until the script's prefix is in place: then it touches nothing of Wine's), and
-# wine_own_prefix says the prefix is the script's own.
+# wine_own_prefix says the script made that prefix in its work folder.
 wine_work="" xvfb_pid="" wine_prefix="" wine_own_prefix="" wine_hurry="" wine_said_cleaning="" wine_status=""
-wine_name="" wine_poke=""
+wine_name="" wine_poke="" wine_held="" wine_heard=""
 unset -f script_cleanup on_interrupted
+
+# A pid names its process only until the process has ended and been reaped, which bash
+# does by itself as its children end: the number may then go to any new process. So the
+# start of each process the script may signal later is noted with its pid (wine_note),
+# and wine_owned tells whether that pid still names the process noted.
+declare -gA wine_started=()
+
+# wine_start_time PID: when the process started, in clock ticks since boot.
+wine_start_time() {
+  local stat fields
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  read -r -a fields <<<"${stat##*) }"
+  echo "${fields[19]}"
+}
+
+wine_note() {
+  local start
+  if start=$(wine_start_time "$1"); then wine_started[$1]=$start; fi
+}
+
+wine_owned() {
+  [ -n "${1:-}" ] && [ -n "${wine_started[$1]:-}" ] && [ "$(wine_start_time "$1")" = "${wine_started[$1]}" ]
+}
+
+# A signal that came between starting a process and noting it would leave the process to
+# no one: between wine_hold and wine_release, INT, TERM and HUP are heard, and acted on
+# once the process is noted.
+wine_hold() {
+  wine_held=$(trap -p INT TERM HUP) wine_heard=""
+  trap 'wine_heard=INT' INT
+  trap 'wine_heard=TERM' TERM
+  trap 'wine_heard=HUP' HUP
+}
+
+wine_release() {
+  trap - INT TERM HUP
+  eval "$wine_held"
+  [ -z "$wine_heard" ] || kill -s "$wine_heard" "$BASHPID"
+}
+
+# wine_remove FOLDER: removes FOLDER, again while a process just killed still writes a
+# last file into it.
+wine_remove() {
+  local _
+  for _ in $(seq 50); do
+    rm -rf "$1" 2>/dev/null
+    [ -e "$1" ] || return 0
+    sleep 0.1
+  done
+  rm -rf "$1"
+}
 
 # wine_boot_prefix PREFIX boots a new Wine prefix for windows shown on a display without
 # a window manager (the tests', the screenshots'). Without one, every hide or destroy of
@@ -81,13 +132,10 @@ wine_making_pid=""
 # holds a prefix (this one, or one that another run made first); false when the step
 # failed or PREFIX is taken by a folder that is not empty.
 wine_make() {
-  local prefix status=0 heard="" traps
-  # A Ctrl-C between making the folder and noting it, or between starting the step and
-  # noting its process, would leave them to no one: it is heard once both are noted. The
-  # folder is named before it is made, as a Ctrl-C ends the commands of the moment too.
-  traps=$(trap -p INT TERM)
-  trap 'heard=INT' INT
-  trap 'heard=TERM' TERM
+  local prefix status=0
+  # Both the folder and the step's process are noted before a Ctrl-C is heard. The folder
+  # is named before it is made, as a Ctrl-C ends the commands of the moment too.
+  wine_hold
   if prefix=$(realpath -m -- "$1") && mkdir -p "$(dirname "$prefix")"; then
     wine_making=$prefix.making.$$.$RANDOM$RANDOM
     mkdir "$wine_making" 2>/dev/null
@@ -95,13 +143,12 @@ wine_make() {
       HOME=$wine_making setsid bash -c '. "$1"; shift; "$@"' wine_make "${BASH_SOURCE[0]}" "${@:3}" "$wine_making/prefix" \
         </dev/null >"$2" 2>&1 &
       wine_making_pid=$!
+      wine_note "$wine_making_pid"
     else
       wine_making=""
     fi
   fi
-  trap - INT TERM
-  eval "$traps"
-  [ -z "$heard" ] || kill -s "$heard" "$BASHPID"
+  wine_release
   [ -n "$wine_making_pid" ] || return 1
   wait "$wine_making_pid" || status=$?
   wine_making_pid=""
@@ -116,16 +163,24 @@ wine_make() {
 # services, started by a program killed as it started) starts a server anew: it is
 # ended in the same way. The programs are killed first: the server would give each half
 # a second to end, and one of Wine's device services never does. The server's end is
-# waited for with -w, which sees it at once, where -k looks ever more seldom.
+# waited for with -w, which sees it at once, where -k looks ever more seldom; for 20 s at
+# most, timed by the script itself: timeout would take the signals that the clean-up
+# ignores, and end the wait. Only for a prefix the script made.
 wine_end_server() {
-  local _ pid killer
+  local _ pid killer waiter
   for _ in 1 2 3 4 5; do
     for pid in $(WINEPREFIX=$1 wine_prefix_programs); do kill -KILL "$pid" 2>/dev/null || true; done
     WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 &
     killer=$!
-    WINEPREFIX=$1 timeout 20 wineserver -w >/dev/null 2>&1 || true
-    kill "$killer" 2>/dev/null || true
-    wait "$killer" 2>/dev/null || true
+    wine_note "$killer"
+    WINEPREFIX=$1 wineserver -w >/dev/null 2>&1 &
+    waiter=$!
+    wine_note "$waiter"
+    wine_gone "$waiter" 200 || true
+    for pid in "$killer" "$waiter"; do
+      wine_owned "$pid" && kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    done
     WINEPREFIX=$1 wine_prefix_wine_runs || return 0
     sleep 0.1
   done
@@ -133,34 +188,28 @@ wine_end_server() {
 
 # wine_unmake: ends the making under way, if any, and removes its folder.
 wine_unmake() {
-  local _
-  if [ -n "$wine_making_pid" ]; then
-    # The process first: it may not have made its session yet, and then it is no group.
+  # The process first: it may not have made its session yet, and then it is no group.
+  if wine_owned "$wine_making_pid"; then
     kill -KILL "$wine_making_pid" 2>/dev/null || true
     kill -KILL -- "-$wine_making_pid" 2>/dev/null || true
-    wait "$wine_making_pid" 2>/dev/null || true
   fi
+  [ -z "$wine_making_pid" ] || wait "$wine_making_pid" 2>/dev/null || true
   if [ -n "$wine_making" ]; then
     wine_end_server "$wine_making/prefix"
-    # A killed copy may still write a last file as the folder goes.
-    for _ in $(seq 50); do
-      rm -rf "$wine_making" 2>/dev/null
-      [ -e "$wine_making" ] || break
-      sleep 0.1
-    done
+    wine_remove "$wine_making"
   fi
   wine_making="" wine_making_pid=""
 }
 
-# Ctrl-C and TERM in the scripts that run a program for a while (run.sh, soak.sh,
-# try-uninstall.sh, screenshot.sh). The Wine programs they start do not hear the
-# terminal's Ctrl-C (see wine_apart), so a script that waited on one would wait for
-# ever; instead the program started by wine_start is asked to end (its quit command when
-# it has one, since its close may ask a question that no one is there to answer; else
-# WM_CLOSE to its main window; a program interrupted as it starts is asked once it has
-# made that window; then termination after a bound), the caller's
-# on_interrupted runs, the script says it was interrupted and exits 130 (143 for TERM);
-# the exit trap then ends the rest.
+# Ctrl-C, TERM and the terminal's hang-up (HUP, its window closed) in the scripts that
+# run a program for a while (run.sh, soak.sh, try-uninstall.sh, screenshot.sh). The Wine
+# programs they start do not hear the terminal (see wine_apart), so a script that waited
+# on one would wait for ever; instead the program started by wine_start is asked to end
+# (its quit command when it has one, since its close may ask a question that no one is
+# there to answer; else WM_CLOSE to its main window; a program interrupted as it starts
+# is asked once it has made that window; then termination after a bound), the caller's
+# on_interrupted runs, the script says it was interrupted and exits 130 (143 for TERM,
+# 129 for HUP); the exit trap then ends the rest.
 wine_program_pid=""
 wine_background_pids=()
 
@@ -193,6 +242,7 @@ wine_start() {
   shift 2
   setsid wine "$@" </dev/null &
   wine_program_pid=$!
+  wine_note "$wine_program_pid"
 }
 
 # wine_wait: waits for the program of wine_start; its exit code goes to wine_status.
@@ -279,7 +329,8 @@ wine_end_program() {
   wine_wait
 }
 
-# A second Ctrl-C (or TERM) cuts the waits short, and says once that the clean-up goes on.
+# A second Ctrl-C (or TERM, or HUP) cuts the waits short, and says once that the clean-up
+# goes on.
 wine_hurry_up() {
   wine_hurry=1
   [ -n "$wine_said_cleaning" ] || echo "${wine_name:-$(basename "$0")}: cleaning up, please wait" >&2
@@ -288,19 +339,22 @@ wine_hurry_up() {
 
 wine_interrupted() {
   set +e
-  trap wine_hurry_up INT TERM
+  trap wine_hurry_up INT TERM HUP
   echo "$wine_name: interrupted" >&2
   [ -n "$wine_program_pid" ] && wine_end_program
   declare -F on_interrupted >/dev/null && on_interrupted
   exit "$1"
 }
 
-# The processes on $WINEPREFIX, by the WINEPREFIX in their environment however its path
-# is spelled, one "PID SCRIPT" a line: SCRIPT is the pid of the script of ours that
-# started the process (see wine_traps), or empty.
+# The processes on $WINEPREFIX, one "PID SCRIPT" a line: SCRIPT is the pid of the script
+# of ours that started the process (see wine_traps), or empty. Those of the prefix's
+# server, however they named the prefix (as ~/.wine without WINEPREFIX, or a relative
+# one): each maps a file of the server's folder, which Wine names after the prefix
+# folder's device and inode. And those with the prefix as WINEPREFIX in their
+# environment, however its path is spelled: a program still starting, our shells.
 wine_prefix_processes() {
-  local record pid
-  local -A prefix=() script=()
+  local record pid server
+  local -A prefix=() script=() on=()
   while IFS= read -r -d '' record; do
     pid=${record#/proc/}
     pid=${pid%%/*}
@@ -310,7 +364,16 @@ wine_prefix_processes() {
     esac
   done < <(grep -Hasz -e '^WINEPREFIX=' -e '^TALLYHIVE_WINE_SCRIPT=' /proc/[0-9]*/environ)
   for pid in "${!prefix[@]}"; do
-    [ "${prefix[$pid]}" -ef "$WINEPREFIX" ] || continue
+    [ "${prefix[$pid]}" -ef "$WINEPREFIX" ] && on[$pid]=1
+  done
+  if server=$(stat -L -c '%D %i' -- "$WINEPREFIX" 2>/dev/null); then
+    server=$(printf 'server-%s-%x' $server)
+    while IFS= read -r record; do
+      pid=${record#/proc/}
+      on[${pid%%/*}]=1
+    done < <(grep -lsF -- "/$server/" /proc/[0-9]*/maps)
+  fi
+  for pid in "${!on[@]}"; do
     # A reader that has found what it looked for stops reading.
     echo "$pid ${script[$pid]:-}" 2>/dev/null || return 0
   done
@@ -345,22 +408,6 @@ wine_prefix_runs() {
   return 1
 }
 
-# True when something this script did not start uses the prefix: a process of another
-# of our scripts that still runs, or a Windows program started otherwise (the user's).
-# Wine's own services in C:\windows serve whoever runs there and end with the last one.
-wine_prefix_shared() {
-  local pid script path
-  while read -r pid script; do
-    if [ -n "$script" ]; then
-      [ "$script" != $$ ] && wine_running "$script" && return 0
-    else
-      path=$(wine_program_path "$pid")
-      [ -n "$path" ] && [[ $path != c:\\windows\\* ]] && return 0
-    fi
-  done < <(wine_prefix_processes)
-  return 1
-}
-
 # wine_comm PID: the name of the process's program, as the kernel keeps it.
 wine_comm() {
   local comm=""
@@ -391,65 +438,69 @@ wine_prefix_wine_runs() {
   return 1
 }
 
-# True when every Wine process on the prefix, its server among them, was started by this
-# script or by one of ours that has ended and left it to this one (a first run.sh on the
-# prefix, say): ending the server then ends nothing of anyone else's, where left alone it
-# would linger for seconds while Wine's services wind down.
+# True while the prefix's server runs with nothing on it but what this script, or one of
+# ours that has ended and left it to this one, started there: Wine's own programs in
+# C:\windows that serve the prefix and end with the server, and the server. A program of
+# anyone else's (the user's, another run's), or one that our program started elsewhere
+# (the installer of an update), keeps the server, and the script leaves it to them.
 wine_prefix_ours() {
   local pid script server=""
   while read -r pid script; do
-    if [ -n "$script" ] && { [ "$script" = $$ ] || ! wine_running "$script"; }; then
-      [[ $(wine_comm "$pid") != wineserver* ]] || server=1
-    elif wine_process "$pid"; then
-      return 1
+    wine_process "$pid" || continue
+    [ -n "$script" ] && { [ "$script" = $$ ] || ! wine_running "$script"; } || return 1
+    if [[ $(wine_comm "$pid") == wineserver* ]]; then
+      server=1
+    else
+      [[ $(wine_program_path "$pid") == c:\\windows\\* ]] || return 1
     fi
   done < <(wine_prefix_processes)
   [ -n "$server" ]
 }
 
-# wine_ended PID: true once PID has ended. The clean-up below cannot wait for the script's
-# own children: it runs in a subshell.
+# wine_ended PID: true once PID has ended, for a process the caller cannot wait for.
 wine_ended() { ! wine_running "$1"; }
 
-# wine_clean_up COMMAND...: runs a script's clean-up on exit to its end whatever Ctrl-C or
-# TERM come meanwhile, saying once that it does. It runs in a subshell that ignores the
-# terminal's Ctrl-C, as what it starts then does (an rm stopped half-way would leave half
-# of the folder). The script's jobs that it ends are its no longer: bash would report
-# each killed one.
+# wine_clean_up COMMAND...: runs a script's clean-up on exit to its end whatever Ctrl-C,
+# TERM or HUP (the terminal closed) come meanwhile, saying once that it does. It runs in a
+# subshell that ignores them, as what it starts then does (an rm stopped half-way would
+# leave half of the folder), and the script waits for it: a signal's trap cuts the wait
+# short (a status above 128), and it is waited for again until it has ended. The
+# script's jobs that it ends are its no longer: bash would report each killed one.
 wine_clean_up() {
   local pid
   set +e
-  trap wine_hurry_up INT TERM
+  trap wine_hurry_up INT TERM HUP
   disown -a
-  (trap '' INT; "$@") &
+  (trap '' INT TERM HUP; "$@") &
   pid=$!
-  until wait "$pid"; wine_ended "$pid"; do :; done
+  until wait "$pid" 2>/dev/null; [ $? -le 128 ]; do :; done
 }
 
 # On exit the caller's script_cleanup runs when it is defined, then what the script
-# started ends, then the prefix's server: left to others that still use the prefix (a
-# second run.sh on it, say), otherwise killed when the prefix is the script's own or all
-# that runs there is the script's, or waited for a while (programs of the user may still
-# hold it); then the Xvfb and the work folder go.
+# started ends, each process only while it is still the one started. A prefix the
+# script made ends with all on it. On any other (the user's, or run.sh's own in the build
+# folder) the script ends no program it did not start, nor the server: the server ends
+# by itself once no program runs there, and the script waits for that while nothing but
+# what it started and Wine's own programs run there (Wine's desktop would otherwise lose
+# the display under it, and say so on the terminal). Then the Xvfb and the work folder go.
 wine_exit() { wine_clean_up wine_exit_steps; }
+
+# True once the prefix holds anything but what wine_prefix_ours counts, or nothing.
+wine_prefix_left() { ! wine_prefix_ours; }
 
 wine_exit_steps() {
   declare -F script_cleanup >/dev/null && script_cleanup
   wine_unmake
   local pid
-  for pid in "${wine_background_pids[@]}"; do kill "$pid" 2>/dev/null && wine_gone "$pid" 50; done
-  [ -n "$wine_program_pid" ] && kill -KILL "$wine_program_pid" 2>/dev/null && wine_gone "$wine_program_pid" 50
-  if [ -z "$wine_prefix" ]; then
-    :
-  elif WINEPREFIX=$wine_prefix wine_prefix_shared; then
-    :
-  elif [ -n "$wine_own_prefix" ] || WINEPREFIX=$wine_prefix wine_prefix_ours; then
+  for pid in "${wine_background_pids[@]}"; do wine_owned "$pid" && kill "$pid" 2>/dev/null && wine_gone "$pid" 50; done
+  wine_owned "$wine_program_pid" && kill -KILL "$wine_program_pid" 2>/dev/null && wine_gone "$wine_program_pid" 50
+  if [ -n "$wine_own_prefix" ]; then
     wine_end_server "$wine_prefix"
-  else
-    WINEPREFIX=$wine_prefix timeout 20 wineserver -w >/dev/null 2>&1
+  elif [ -n "$wine_prefix" ]; then
+    WINEPREFIX=$wine_prefix wine_until 200 wine_prefix_left
   fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wine_gone "$xvfb_pid" 50
-  [ -n "$wine_work" ] && rm -rf "$wine_work"
+  wine_owned "$xvfb_pid" && kill "$xvfb_pid" 2>/dev/null && wine_gone "$xvfb_pid" 50
+  [ -n "$wine_work" ] && wine_remove "$wine_work"
 }
 
 # The mark by which the processes a script starts are known as its own.
@@ -459,6 +510,7 @@ wine_traps() {
   trap wine_exit EXIT
   trap 'wine_interrupted 130' INT
   trap 'wine_interrupted 143' TERM
+  trap 'wine_interrupted 129' HUP
 }
 
 # wine_window_manager EXE: how EXE's windows meet the display's window manager. Wine
@@ -481,17 +533,17 @@ wine_window_manager() {
     wine_quiet wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$1\\X11 Driver" /v Managed /d "$want" /f
 }
 
-# wine_session NAME EXE OWN: for the scripts that start a program for the user (run.sh,
+# wine_session NAME EXE: for the scripts that start a program for the user (run.sh,
 # try-uninstall.sh). Uses $DISPLAY or, without one, an Xvfb of its own; makes
-# $WINEPREFIX when it is new; sets how EXE's windows meet a window manager. OWN is
-# non-empty when the prefix is the script's own. NAME prefixes messages.
+# $WINEPREFIX when it is new; sets how EXE's windows meet a window manager. NAME
+# prefixes messages.
 wine_session() {
   # A folder of other things is left as it is, before anything of Wine's touches it.
   if [ ! -f "$WINEPREFIX/system.reg" ] && [ -n "$(ls -A "$WINEPREFIX" 2>/dev/null)" ]; then
     echo "$1: $WINEPREFIX is not empty but holds no Wine prefix (no system.reg): remove it, or name another WINEPREFIX" >&2
     exit 1
   fi
-  wine_own_prefix=$3 wine_prefix=$WINEPREFIX
+  wine_prefix=$WINEPREFIX
   wine_traps "$1"
   . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
   if [ -z "${DISPLAY:-}" ]; then
@@ -530,13 +582,13 @@ wine_new_prefix() {
 
 # wine_scratch NAME DEPS_PREFIX: for the scripts that run programs on a display and in a
 # prefix of their own (screenshot.sh, soak.sh, x-root.sh). Makes a work folder ($work) in
-# /tmp, starts an Xvfb, exports the Wine environment with an empty HOME (Wine's menu
-# folders, made when a prefix boots, go there rather than into the user's own) and a new
-# prefix there. On exit (see wine_exit) the prefix's server and the Xvfb end and the
+# $TMPDIR (default /tmp), starts an Xvfb, exports the Wine environment with an empty HOME
+# (Wine's menu folders, made when a prefix boots, go there rather than into the user's
+# own) and a new prefix there. On exit (see wine_exit) the prefix's server and the Xvfb end and the
 # folder goes. Messages start with the script's own name, or wine_name when it set one.
 wine_scratch() {
   wine_traps "${wine_name:-$(basename "$0")}"
-  wine_work=$(mktemp -d "/tmp/tallyhive-$1.XXXXXX")
+  wine_work=$(mktemp -d --tmpdir "tallyhive-$1.XXXXXX")
   work=$wine_work
   . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
   start_xvfb "$work/xvfb.log"

@@ -75,10 +75,11 @@ for traits in "" region child layered shadow "region child layered shadow"; do
   # shellcheck disable=SC2086  # the traits are separate arguments
   setsid wine "$probe" $traits </dev/null >"$work/probe.out" 2>/dev/null &
   probe_pid=$!
+  wine_note "$probe_pid"
   for _ in $(seq 600); do grep -q ready "$work/probe.out" 2>/dev/null && break; sleep 0.1; done
   await_root colour_at 300 160 2080C0 && seen=shows || { seen="does not show (root has $colour)"; failed=1; }
   report "window${traits:+ with $traits}" "$seen"
-  kill "$probe_pid" 2>/dev/null
+  wine_owned "$probe_pid" && kill "$probe_pid" 2>/dev/null || true
   wait "$probe_pid" 2>/dev/null || true
   # Gone from the screen too, so that the next window's read is of that window.
   await_root colour_at 300 160 '!2080C0' || true

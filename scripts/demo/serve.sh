@@ -13,6 +13,7 @@ demo_serve() {
   rm -f "$dir/port"
   python3 "$here/server.py" "$here/shop.html" "$dir/port" "${2:-4.0}" "$dir/prompt.mp3" &
   wine_background_pids+=($!)
+  wine_note $!
   for _ in $(seq 500); do [ -s "$dir/port" ] && break; sleep 0.02; done
   [ -s "$dir/port" ] || { echo "the demo server did not start" >&2; return 1; }
   demo_port=$(cat "$dir/port")

@@ -11,10 +11,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/scripts/wine-env.sh"
 wine_env "$1"
-tmp=$(mktemp -d /tmp/tallyhive-prefix-test.XXXXXX)
+tmp=$(mktemp -d --tmpdir tallyhive-prefix-test.XXXXXX)
 export HOME=$tmp/home WINEPREFIX=$tmp/prefix
 mkdir "$HOME"
-trap 'wineserver -k >/dev/null 2>&1; rm -rf "$tmp"' EXIT
+trap 'wine_unmake; wineserver -k >/dev/null 2>&1; wine_remove "$tmp"' EXIT
 
 failed=""
 # check PREFIX FOLDER: no link under PREFIX's users, and FOLDER (the desktop) a folder.

@@ -5,11 +5,13 @@
 #   run_interrupt   Ctrl-C in run.sh's terminal asks the client to end, which it does
 #                   normally, with its settings written; the script ends everything it
 #                   started and exits with status 130
+#                   In both, a program that the user starts meanwhile on the same prefix,
+#                   as a user does (without WINEPREFIX: the prefix is ~/.wine), lives on
 #   soak_held       a short soak holds: 6 s after 3 s of warm-up, long enough for the
 #                   page's reload and each of its calls many times over; what this shows
 #                   is the script's verdict (the long soak is what finds slow leaks);
-#                   soak_interrupt, x_root and build_switch run beside it, in the suite
-#                   as part of it
+#                   soak_interrupt, x_root, build_switch and test_interrupt run beside
+#                   it, in the suite as part of it
 #   soak_interrupt  the same soak, but for its warm-up, which it does not need, interrupted
 #                   part-way through its run by Ctrl-C in its terminal, fails
 #   x_root          x-root.sh finds the client's main window, settings window and exit
@@ -35,13 +37,19 @@
 #                   own under that name, and the user's language for their tools
 #   interrupt_at_display
 #                   Ctrl-C while run.sh --no-demo, try-uninstall.sh, soak.sh,
-#                   screenshot.sh and x-root.sh wait for their display: each exits 130,
-#                   ending only what it made: a folder that the user's shell exports as
-#                   work stays, and so does a program on the user's own prefix (~/.wine
-#                   for the last three, which run in a prefix of their own)
+#                   screenshot.sh, x-root.sh and test.sh wait for their display: each
+#                   exits 130, ending only what it made: a folder that the user's shell
+#                   exports as work stays, and so does a program on the user's own prefix
+#                   (~/.wine, as the scratch scripts, which run in a prefix of their own,
+#                   see it)
 #   interrupt_again Ctrl-C typed over and over in the terminal of run.sh as it starts the
-#                   client, and of x-root.sh once it reads its screen: the clean-up says
-#                   once that it goes on and finishes: no display and no work folder left
+#                   client, and of x-root.sh once it reads its screen, and the terminal
+#                   window closed once the clean-up says that it goes on: it finishes,
+#                   no display, work folder or server left
+#   test_interrupt  Ctrl-C in test.sh's terminal while it copies its booted prefix into
+#                   its slot, and while its test (screenshot_crop) has a script running:
+#                   it exits 130, and nothing of its run is left, in its temporary folder
+#                   (TMPDIR) or running; it runs beside soak_held, in the suite as part of it
 #   run_start_interrupt
 #                   run.sh with a relative build folder and prefix, interrupted by Ctrl-C
 #                   as soon as it says it starts the client (and that Ctrl-C ends it, on
@@ -91,30 +99,48 @@ unset SCRIPT_TEST_REAPS
 
 case=$1 build=$2 deps=$3
 top=$(cd "$(dirname "$0")/../.." && pwd)
-tmp=$(mktemp -d /tmp/tallyhive-script-test.XXXXXX)
-mark=TALLYHIVE_SCRIPT_TEST=$$.$RANDOM
+# Everything of the case's and of the scripts it runs is made in its folder (TMPDIR):
+# the clean-up removes it whole, even when it had to kill a script (a test run that is
+# interrupted ends its tests so). The mark's name is the case's own, so that a case run
+# by a script under test (test.sh's) carries the marks of both.
+tmp=$(mktemp -d --tmpdir tallyhive-script-test.XXXXXX)
+mark=TALLYHIVE_SCRIPT_TEST_$$_$RANDOM=1
 . "$top/scripts/wine-env.sh"
 wine_env "$deps"
 unset DISPLAY
-export WINEPREFIX=$tmp/prefix TALLYHIVE_BUILD_DIR=$build
+export WINEPREFIX=$tmp/prefix TALLYHIVE_BUILD_DIR=$build TMPDIR=$tmp
 # The cases' own: one of the same name that the user's shell exports is not taken for
 # theirs (a work the shell exports reaches the scripts as it would from that shell).
 unset script_work
 beside_pid="" wm_pid=""
 
 marked() { grep -lxz "$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true; }
+# It runs to its end whatever signals come meanwhile: an interrupted test run signals
+# its tests' process group, and the parent that reaps orphans passes the signal on too.
+# The first signal ends the case; a second one to a shell that takes the first by its
+# default would end the shell before its exit trap ran.
 cleanup() {
   set +e
-  local left
+  trap '' INT TERM HUP
+  local left _
   [ -n "${beside_pid:-}" ] && kill "$beside_pid" 2>/dev/null && wait "$beside_pid"
-  left=$(marked)
-  [ -n "$left" ] && kill -9 $left 2>/dev/null
+  wine_unmake
+  # Again until none is left: a process being killed may just have started another.
+  for _ in $(seq 20); do
+    left=$(marked)
+    [ -z "$left" ] && break
+    kill -9 $left 2>/dev/null
+    sleep 0.1
+  done
   wineserver -k >/dev/null 2>&1
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$tmp"
+  wine_owned "$xvfb_pid" && kill "$xvfb_pid" 2>/dev/null
+  wine_remove "$tmp"
 }
 trap cleanup EXIT
+trap 'trap "" INT TERM HUP; exit 130' INT
+trap 'trap "" INT TERM HUP; exit 143' TERM
+trap 'trap "" INT TERM HUP; exit 129' HUP
 
 fail() {
   echo "FAIL: $*"
@@ -180,8 +206,8 @@ interrupt() { kill -USR1 "$pid"; }
 # The script's work folder, named in the command lines of what it runs.
 work_folder() {
   local p
-  for p in $(marked); do tr '\0' '\n' <"/proc/$p/cmdline" 2>/dev/null; done |
-    grep -m 1 -o -E '^/tmp/tallyhive-(run|soak)\.[^/]+' || true
+  for p in $(marked); do tr '\0' '\n' 2>/dev/null <"/proc/$p/cmdline"; done |
+    grep -m 1 -o -E "^$tmp/tallyhive-(run|soak)\.[^/]+" || true
 }
 
 # The demo shop's blue head band, inside the client's main window on the script's display
@@ -427,26 +453,35 @@ use_booted_prefix() {
   export XDG_CACHE_HOME
 }
 
-# The user's own prefix, $WINEPREFIX and ~/.wine (HOME is $tmp/home), where a program of
-# the user's starts, on a display of the user's; it has started once users-program is
-# in $tmp, and runs until the case ends it.
+# A program of the user's on the user's own prefix, $WINEPREFIX, which is ~/.wine too
+# (HOME is $tmp/home), started as a user starts one: without WINEPREFIX, on a display of
+# the user's. It has started once users-program is in $tmp; users_lives checks that it
+# still runs, and then ends it with the prefix's server.
 users_program() {
-  wine_copy_prefix "$TALLYHIVE_TEST_TEMPLATE" "$WINEPREFIX" || fail "the user's prefix could not be copied"
   mkdir -p "$tmp/home"
-  ln -s "$WINEPREFIX" "$tmp/home/.wine"
+  ln -sfn "$WINEPREFIX" "$tmp/home/.wine"
   . "$top/scripts/xvfb.sh"
   start_xvfb "$tmp/xvfb.log" || fail "the user's display did not start"
-  env "$mark" setsid wine "$build/tests/tallyhive_slot_keeper.exe" "Z:${tmp//\//\\}\\users-program" </dev/null >/dev/null 2>&1 &
+  env -u WINEPREFIX "$mark" HOME="$tmp/home" setsid wine "$build/tests/tallyhive_slot_keeper.exe" \
+    "Z:${tmp//\//\\}\\users-program" </dev/null >/dev/null 2>&1 &
+  users_pid=$!
   # Killed at the end with the prefix's server: no job of this shell's to report.
   disown
   unset DISPLAY
 }
 
+users_lives() {
+  wine_running "$users_pid" || fail "$1 ended the program of the user's on the user's own prefix"
+  wine_end_server "$WINEPREFIX"
+}
+
 interrupt_at_display() {
   local rows i script args env xvfb log pids=()
   use_booted_prefix
+  wine_copy_prefix "$TALLYHIVE_TEST_TEMPLATE" "$WINEPREFIX" || fail "the user's prefix could not be copied"
   users_program
-  rows=("run.sh --no-demo" try-uninstall.sh soak.sh "screenshot.sh frame-window $tmp/frame.png $build" x-root.sh)
+  rows=("run.sh --no-demo" try-uninstall.sh soak.sh "screenshot.sh frame-window $tmp/frame.png $build" x-root.sh
+    "test.sh -R ^scripts_help_words$")
   # All at once, each in a terminal of its own, with a work folder of the user's exported
   # and a display that never comes: its stand-in for Xvfb writes down its pid and its log
   # (in the script's work folder when the script has one), and waits.
@@ -459,7 +494,7 @@ interrupt_at_display() {
       "$tmp/xvfb-$i" "$tmp/xvfb-$i" "$tmp/xvfb-$i" >"$tmp/bin-$i/Xvfb"
     chmod +x "$tmp/bin-$i/Xvfb"
     # Those with a prefix of their own run as where none is set: ~/.wine is the user's.
-    case "$script" in run.sh | try-uninstall.sh) env=(env) ;; *) env=(env -u WINEPREFIX HOME="$tmp/home") ;; esac
+    case "$script" in run.sh | try-uninstall.sh | test.sh) env=(env) ;; *) env=(env -u WINEPREFIX HOME="$tmp/home") ;; esac
     env+=(work="$tmp/users-work-$i" PATH="$tmp/bin-$i:$PATH")
     # shellcheck disable=SC2086  # separate arguments
     env "$mark" "$python" "$top/tests/scripted/terminal.py" "$tmp/out-$i" "${env[@]}" "$top/scripts/$script" $args &
@@ -482,8 +517,7 @@ interrupt_at_display() {
     wine_until 50 wine_ended "$xvfb" || fail "$script left its display server running"
     [ "$log" = /dev/null ] || [ ! -e "$(dirname "$log")" ] || fail "$script left its work folder $(dirname "$log")"
   done
-  wine_prefix_runs tallyhive_slot_keeper.exe || fail "a script ended the program on the user's own prefix"
-  wine_end_server "$WINEPREFIX"
+  users_lives "a script"
 }
 
 # A build folder that an older revision configured for make: another source tree's is
@@ -517,14 +551,14 @@ scratch_display() {
   local p log
   for p in $(marked); do
     log=$(readlink "/proc/$p/fd/1" 2>/dev/null) || continue
-    [[ $log =~ ^(/tmp/tallyhive-x-root\.[^/]*)/xvfb\.log$ ]] && echo "$p ${BASH_REMATCH[1]}" && return
+    [[ $log =~ ^("$tmp"/tallyhive-x-root\.[^/]*)/xvfb\.log$ ]] && echo "$p ${BASH_REMATCH[1]}" && return
   done
   return 0
 }
 
 interrupt_again() {
   local names=(run.sh x-root.sh) lines=('^run: starting tallyhive.exe' '^x-root.sh: what the root window')
-  local pids=() folders=() i ended_now held=""
+  local pids=() folders=() hung=() i ended_now held=""
   use_booted_prefix
   : >"$tmp/err"
   for i in 0 1; do
@@ -533,9 +567,10 @@ interrupt_again() {
     pids[i]=$!
   done
   # Each one gets Ctrl-C once it has reached its line and its work folder is seen, then
-  # again every tenth of a second, as a user might press it, until it has ended.
-  # x-root.sh's clean-up could be over within that tenth: its display is held still, as
-  # a slow one would be, until the clean-up has said that it goes on.
+  # again every tenth of a second, as a user might press it, until it has ended; once its
+  # clean-up says that it goes on, its terminal window is closed as well. x-root.sh's
+  # clean-up could be over within that tenth: its display is held still, as a slow one
+  # would be, until the clean-up has said that it goes on.
   for _ in $(seq 3000); do
     ended_now=0
     for i in 0 1; do
@@ -551,6 +586,10 @@ interrupt_again() {
         fi
       fi
       [ -z "${folders[$i]:-}" ] || kill -USR1 "$pid" 2>/dev/null || true
+      if [ -z "${hung[$i]:-}" ] && grep -q 'cleaning up, please wait$' "$tmp/out-$i"; then
+        kill -USR2 "$pid" 2>/dev/null || true
+        hung[i]=1
+      fi
     done
     if [ -n "${held:-}" ] && grep -q 'cleaning up, please wait$' "$tmp/out-1"; then
       kill -CONT "$held"
@@ -571,6 +610,48 @@ interrupt_again() {
   done
 }
 
+# test.sh interrupted while it copies the booted prefix into its slot (the copy held still
+# until test.sh has heard the interrupt), and while its test has a script running
+# (screenshot.sh, once it has its work folder). Its test folder is its own: the run reads
+# the tests of the build folder, and keeps its records, in a test folder made here that
+# holds only the scripts' tests.
+test_interrupt() {
+  local stage copy left
+  use_booted_prefix
+  mkdir "$tmp/tests"
+  printf 'subdirs("%s/tests/scripted")\n' "$build" >"$tmp/tests/CTestTestfile.cmake"
+  for stage in copies tests; do
+    mkdir "$tmp/$stage-tmp"
+    start_in_terminal env TMPDIR="$tmp/$stage-tmp" "$top/scripts/test.sh" --test-dir "$tmp/tests" -R '^scripts_screenshot_crop$'
+    if [ "$stage" = copies ]; then
+      wine_until 1200 eval 'copy=$(copying); [ -n "$copy" ] || ended'
+      [ -n "$copy" ] || fail "test.sh did not copy its prefix"
+      kill -STOP "$copy"
+      interrupt
+      wine_until 600 eval 'grep -q "interrupted" "$tmp/out" || ended'
+      kill -CONT "$copy"
+    else
+      wine_until 1800 eval 'compgen -G "$tmp/$stage-tmp/tallyhive-script-test.*/tallyhive-shot.*" >/dev/null || ended'
+      ! ended || fail "test.sh ended before its test started the script: $(cat "$tmp/out")"
+      interrupt
+    fi
+    finish 1200
+    [ "$status" = 130 ] || fail "test.sh interrupted at its $stage: exit status $status"
+    left=$(compgen -G "$tmp/$stage-tmp/tallyhive-*" || true)
+    [ -z "$left" ] || fail "test.sh interrupted at its $stage left $left"
+    nothing_left
+  done
+}
+
+# The copy of the booted prefix that test.sh makes for its slot.
+copying() {
+  local p
+  for p in $(marked); do
+    [ "$(wine_comm "$p")" = cp ] && echo "$p" && return
+  done
+  return 0
+}
+
 case "$case" in
   prefix_boot_interrupt) prefix_interrupted boot ;;
   prefix_copy_interrupt) prefix_interrupted copy ;;
@@ -580,6 +661,8 @@ case "$case" in
     if [ "$case" = run_quit ]; then start "$top/scripts/run.sh"; else start_in_terminal "$top/scripts/run.sh"; fi
     wine_until 2400 page_shown || fail "the client did not show the demo shop's page"
     script_work=$(work_folder)
+    users_program
+    wine_until 600 eval '[ -e "$tmp/users-program" ]' || fail "the user's program did not start"
     if [ "$case" = run_quit ]; then
       quit_client
       finish 1200
@@ -597,16 +680,18 @@ case "$case" in
     data=$(sed -n 's/^run: data folder: //p' "$tmp/out" "$tmp/err")
     [ "$data" = "$local_data" ] || fail "the data folder printed ('$data') is not the client's ('$local_data')"
     grep -qxE $'SELECT_INDEX=0\r?' "$data/config.ini" || fail "config.ini was not written by the client: $(cat "$data/config.ini")"
+    users_lives run.sh
     ;;
   soak_held | soak_interrupt)
     export TALLYHIVE_SOAK_SECONDS=6 TALLYHIVE_SOAK_WARMUP=3
     [ "$case" = soak_held ] || TALLYHIVE_SOAK_WARMUP=0
     if [ "$case" = soak_held ]; then
       start "$top/scripts/soak.sh"
-      # Its warm-up and run are waits of the soak's own: the interrupted soak, x-root.sh
-      # and build.sh's switch of a make folder run beside them, one after the other.
+      # Its warm-up and run are waits of the soak's own: the interrupted soak, x-root.sh,
+      # build.sh's switch of a make folder and the interrupted test.sh run beside them,
+      # one after the other.
       wine_until 2400 eval 'grep -q "^soak: warming up" "$tmp/out" || ended' || true
-      beside soak_interrupt x_root build_switch
+      beside soak_interrupt x_root build_switch test_interrupt
       finish 3000
       [ "$status" = 0 ] && grep -qx 'soak: the run held' "$tmp/out" || fail "the soak did not hold"
       beside_passed
@@ -645,7 +730,7 @@ case "$case" in
     done
     ;;
   run_start_interrupt | run_two_copies | run_bad_settings) "$case" ;;
-  interrupt_at_display | interrupt_again | build_switch) "$case" ;;
+  interrupt_at_display | interrupt_again | build_switch | test_interrupt) "$case" ;;
   *) echo "script-test.sh: unknown case '$case'" >&2; exit 2 ;;
 esac
 nothing_left
