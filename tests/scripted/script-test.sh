@@ -10,8 +10,8 @@
 #   soak_held       a short soak holds: 6 s after 3 s of warm-up, long enough for the
 #                   page's reload and each of its calls many times over; what this shows
 #                   is the script's verdict (the long soak is what finds slow leaks);
-#                   soak_interrupt, x_root, build_switch and test_interrupt run beside
-#                   it, in the suite as part of it
+#                   soak_interrupt, x_root and build_switch run beside it, in the suite
+#                   as part of it
 #   soak_interrupt  the same soak, but for its warm-up, which it does not need, interrupted
 #                   part-way through its run by Ctrl-C in its terminal, fails
 #   x_root          x-root.sh finds the client's main window, settings window and exit
@@ -49,7 +49,8 @@
 #   test_interrupt  Ctrl-C in test.sh's terminal while it copies its booted prefix into
 #                   its slot, and while its test (screenshot_crop) has a script running:
 #                   it exits 130, and nothing of its run is left, in its temporary folder
-#                   (TMPDIR) or running; it runs beside soak_held, in the suite as part of it
+#                   (TMPDIR) or running; it runs beside prefix_boot_interrupt, in the
+#                   suite as part of it
 #   run_start_interrupt
 #                   run.sh with a relative build folder and prefix, interrupted by Ctrl-C
 #                   as soon as it says it starts the client (and that Ctrl-C ends it, on
@@ -261,11 +262,15 @@ prefix_interrupted() {
   finish 1200
   [ "$status" = 130 ] || fail "exit status $status"
   grep -qxE '(\^C)?run: interrupted' "$tmp/out" || fail "no line saying the run was interrupted"
+  # The next run boots a prefix anew, a wait of its own: the interrupted test.sh runs
+  # beside it.
+  [ "$1" = copy ] || beside test_interrupt
   start_in_terminal "$top/scripts/run.sh"
   wine_until 2400 page_shown || fail "the next run did not show the demo shop's page"
   quit_client
   finish 1200
   [ "$status" = 0 ] || fail "the next run's exit status $status"
+  [ "$1" = copy ] || beside_passed
   local links beside
   links=$(find "$WINEPREFIX/drive_c/users" -type l -printf '  %p -> %l\n' 2>/dev/null)
   [ -d "$WINEPREFIX/drive_c/users" ] && [ -z "$links" ] || fail "the Wine user's folders are not the prefix's own:
@@ -687,11 +692,10 @@ case "$case" in
     [ "$case" = soak_held ] || TALLYHIVE_SOAK_WARMUP=0
     if [ "$case" = soak_held ]; then
       start "$top/scripts/soak.sh"
-      # Its warm-up and run are waits of the soak's own: the interrupted soak, x-root.sh,
-      # build.sh's switch of a make folder and the interrupted test.sh run beside them,
-      # one after the other.
+      # Its warm-up and run are waits of the soak's own: the interrupted soak, x-root.sh
+      # and build.sh's switch of a make folder run beside them, one after the other.
       wine_until 2400 eval 'grep -q "^soak: warming up" "$tmp/out" || ended' || true
-      beside soak_interrupt x_root build_switch test_interrupt
+      beside soak_interrupt x_root build_switch
       finish 3000
       [ "$status" = 0 ] && grep -qx 'soak: the run held' "$tmp/out" || fail "the soak did not hold"
       beside_passed
