@@ -349,11 +349,13 @@ wine_interrupted() {
 # The processes on $WINEPREFIX, one "PID SCRIPT" a line: SCRIPT is the pid of the script
 # of ours that started the process (see wine_traps), or empty. Those of the prefix's
 # server, however they named the prefix (as ~/.wine without WINEPREFIX, or a relative
-# one): each maps a file of the server's folder, which Wine names after the prefix
-# folder's device and inode. And those with the prefix as WINEPREFIX in their
+# one): the server holds the prefix folder open, and each process it serves maps a file
+# of the server's own folder, where the server works. (The folder's name, after the
+# prefix folder's device and inode, would not do: an inode of a prefix removed while its
+# server ran may be a new prefix's.) And those with the prefix as WINEPREFIX in their
 # environment, however its path is spelled: a program still starting, our shells.
 wine_prefix_processes() {
-  local record pid server
+  local record pid fd server servers=()
   local -A prefix=() script=() on=()
   while IFS= read -r -d '' record; do
     pid=${record#/proc/}
@@ -366,12 +368,18 @@ wine_prefix_processes() {
   for pid in "${!prefix[@]}"; do
     [ "${prefix[$pid]}" -ef "$WINEPREFIX" ] && on[$pid]=1
   done
-  if server=$(stat -L -c '%D %i' -- "$WINEPREFIX" 2>/dev/null); then
-    server=$(printf 'server-%s-%x' $server)
+  for pid in $(pgrep '^wineserver'); do
+    for fd in /proc/"$pid"/fd/*; do
+      [ "$fd" -ef "$WINEPREFIX" ] || continue
+      server=$(readlink "/proc/$pid/cwd") && servers+=(-e "$server/")
+      break
+    done 2>/dev/null
+  done
+  if [ ${#servers[@]} != 0 ]; then
     while IFS= read -r record; do
       pid=${record#/proc/}
       on[${pid%%/*}]=1
-    done < <(grep -lsF -- "/$server/" /proc/[0-9]*/maps)
+    done < <(grep -lsF "${servers[@]}" /proc/[0-9]*/maps)
   fi
   for pid in "${!on[@]}"; do
     # A reader that has found what it looked for stops reading.
