@@ -39,9 +39,9 @@
 #                   Ctrl-C while run.sh --no-demo, try-uninstall.sh, soak.sh,
 #                   screenshot.sh, x-root.sh and test.sh wait for their display: each
 #                   exits 130, ending only what it made: a folder that the user's shell
-#                   exports as work stays, and so does a program on the user's own prefix
-#                   (~/.wine, as the scratch scripts, which run in a prefix of their own,
-#                   see it)
+#                   exports as work stays, and so does a program that the user started,
+#                   without WINEPREFIX, on the user's own prefix (~/.wine; run.sh and
+#                   try-uninstall.sh are given it as WINEPREFIX, the others make their own)
 #   interrupt_again Ctrl-C typed over and over in the terminal of run.sh as it starts the
 #                   client, and of x-root.sh once it reads its screen, and the terminal
 #                   window closed once the clean-up says that it goes on: it finishes,
@@ -460,8 +460,8 @@ use_booted_prefix() {
 
 # A program of the user's on the user's own prefix, $WINEPREFIX, which is ~/.wine too
 # (HOME is $tmp/home), started as a user starts one: without WINEPREFIX, on a display of
-# the user's. It has started once users-program is in $tmp; users_lives checks that it
-# still runs, and then ends it with the prefix's server.
+# the user's. It has started once users-program is in $tmp; users_program_lives checks
+# that it still runs, and then ends it with the prefix's server.
 users_program() {
   mkdir -p "$tmp/home"
   ln -sfn "$WINEPREFIX" "$tmp/home/.wine"
@@ -475,7 +475,7 @@ users_program() {
   unset DISPLAY
 }
 
-users_lives() {
+users_program_lives() {
   wine_running "$users_pid" || fail "$1 ended the program of the user's on the user's own prefix"
   wine_end_server "$WINEPREFIX"
 }
@@ -522,7 +522,7 @@ interrupt_at_display() {
     wine_until 50 wine_ended "$xvfb" || fail "$script left its display server running"
     [ "$log" = /dev/null ] || [ ! -e "$(dirname "$log")" ] || fail "$script left its work folder $(dirname "$log")"
   done
-  users_lives "a script"
+  users_program_lives "a script"
 }
 
 # A build folder that an older revision configured for make: another source tree's is
@@ -617,9 +617,9 @@ interrupt_again() {
 
 # test.sh interrupted while it copies the booted prefix into its slot (the copy held still
 # until test.sh has heard the interrupt), and while its test has a script running
-# (screenshot.sh, once it has its work folder). Its test folder is its own: the run reads
-# the tests of the build folder, and keeps its records, in a test folder made here that
-# holds only the scripts' tests.
+# (screenshot.sh, once it has its work folder). It reads the build folder's tests through
+# a test folder of its own, where its ctest keeps its records: the build folder's test
+# logs stay as they are.
 test_interrupt() {
   local stage copy left
   use_booted_prefix
@@ -685,7 +685,7 @@ case "$case" in
     data=$(sed -n 's/^run: data folder: //p' "$tmp/out" "$tmp/err")
     [ "$data" = "$local_data" ] || fail "the data folder printed ('$data') is not the client's ('$local_data')"
     grep -qxE $'SELECT_INDEX=0\r?' "$data/config.ini" || fail "config.ini was not written by the client: $(cat "$data/config.ini")"
-    users_lives run.sh
+    users_program_lives run.sh
     ;;
   soak_held | soak_interrupt)
     export TALLYHIVE_SOAK_SECONDS=6 TALLYHIVE_SOAK_WARMUP=3
