@@ -615,26 +615,33 @@ interrupt_again() {
   done
 }
 
-# test.sh interrupted while it copies the booted prefix into its slot (the copy held still
-# until test.sh has heard the interrupt), and while its test has a script running
-# (screenshot.sh, once it has its work folder). It reads the build folder's tests through
-# a test folder of its own, where its ctest keeps its records: the build folder's test
-# logs stay as they are.
+# test.sh interrupted while it copies the booted prefix into its slot, and while its test
+# has a script running (screenshot.sh, once it has its work folder). The copy is a
+# stand-in for cp that stops itself before it copies, until test.sh has heard the
+# interrupt, and again after it, as a copy that takes long would still run. test.sh reads
+# the build folder's tests through a test folder of its own, where its ctest keeps its
+# records: the build folder's test logs stay as they are.
 test_interrupt() {
-  local stage copy left
+  local stage copy left path
   use_booted_prefix
-  mkdir "$tmp/tests"
+  mkdir "$tmp/tests" "$tmp/bin"
   printf 'subdirs("%s/tests/scripted")\n' "$build" >"$tmp/tests/CTestTestfile.cmake"
+  printf '#!/bin/sh\necho $$ >"%s.new"\nmv "%s.new" "%s"\nkill -STOP $$\n%q "$@"\nkill -STOP $$\n' \
+    "$tmp/copying" "$tmp/copying" "$tmp/copying" "$(command -v cp)" >"$tmp/bin/cp"
+  chmod +x "$tmp/bin/cp"
   for stage in copies tests; do
     mkdir "$tmp/$stage-tmp"
-    start_in_terminal env TMPDIR="$tmp/$stage-tmp" "$top/scripts/test.sh" --test-dir "$tmp/tests" -R '^scripts_screenshot_crop$'
+    path=$PATH
+    [ "$stage" = tests ] || path=$tmp/bin:$PATH
+    start_in_terminal env TMPDIR="$tmp/$stage-tmp" PATH="$path" "$top/scripts/test.sh" --test-dir "$tmp/tests" \
+      -R '^scripts_screenshot_crop$'
     if [ "$stage" = copies ]; then
-      wine_until 1200 eval 'copy=$(copying); [ -n "$copy" ] || ended'
-      [ -n "$copy" ] || fail "test.sh did not copy its prefix"
-      kill -STOP "$copy"
+      wine_until 1200 eval '[ -e "$tmp/copying" ] || ended'
+      [ -e "$tmp/copying" ] || fail "test.sh did not copy its prefix: $(cat "$tmp/out")"
+      read -r copy <"$tmp/copying"
       interrupt
       wine_until 600 eval 'grep -q "interrupted" "$tmp/out" || ended'
-      kill -CONT "$copy"
+      kill -CONT "$copy" || true
     else
       wine_until 1800 eval 'compgen -G "$tmp/$stage-tmp/tallyhive-script-test.*/tallyhive-shot.*" >/dev/null || ended'
       ! ended || fail "test.sh ended before its test started the script: $(cat "$tmp/out")"
@@ -646,15 +653,6 @@ test_interrupt() {
     [ -z "$left" ] || fail "test.sh interrupted at its $stage left $left"
     nothing_left
   done
-}
-
-# The copy of the booted prefix that test.sh makes for its slot.
-copying() {
-  local p
-  for p in $(marked); do
-    [ "$(wine_comm "$p")" = cp ] && echo "$p" && return
-  done
-  return 0
 }
 
 case "$case" in
