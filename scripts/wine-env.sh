@@ -452,15 +452,18 @@ wine_prefix_wine_runs() {
 # anyone else's (the user's, another run's), or one that our program started elsewhere
 # (the installer of an update), keeps the server, and the script leaves it to them.
 wine_prefix_ours() {
-  local pid script server=""
+  local pid script path server=""
   while read -r pid script; do
-    wine_process "$pid" || continue
+    # Read once: Wine's programs end one after the other as the server winds down.
+    path=$(wine_program_path "$pid")
+    [[ $(wine_comm "$pid") == wineserver* ]] && path=server
+    [ -n "$path" ] || continue
     [ -n "$script" ] && { [ "$script" = $$ ] || ! wine_running "$script"; } || return 1
-    if [[ $(wine_comm "$pid") == wineserver* ]]; then
-      server=1
-    else
-      [[ $(wine_program_path "$pid") == c:\\windows\\* ]] || return 1
-    fi
+    case $path in
+      server) server=1 ;;
+      c:\\windows\\*) ;;
+      *) return 1 ;;
+    esac
   done < <(wine_prefix_processes)
   [ -n "$server" ]
 }
