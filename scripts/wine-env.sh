@@ -329,8 +329,10 @@ wine_end_program() {
   wine_wait
 }
 
-# A second Ctrl-C (or TERM, or HUP) cuts the waits short, and says once that the clean-up
-# goes on.
+# A second Ctrl-C (or TERM) cuts the waits short, and says once that the clean-up goes
+# on. A closed terminal sends its hang-up more than once (the shell passes it on to its
+# job, the kernel sends it again as the shell goes): after the first, HUP is ignored, and
+# the program is still asked to end as at Ctrl-C.
 wine_hurry_up() {
   wine_hurry=1
   [ -n "$wine_said_cleaning" ] || echo "${wine_name:-$(basename "$0")}: cleaning up, please wait" >&2
@@ -339,7 +341,8 @@ wine_hurry_up() {
 
 wine_interrupted() {
   set +e
-  trap wine_hurry_up INT TERM HUP
+  trap wine_hurry_up INT TERM
+  trap '' HUP
   echo "$wine_name: interrupted" >&2
   [ -n "$wine_program_pid" ] && wine_end_program
   declare -F on_interrupted >/dev/null && on_interrupted
@@ -480,7 +483,8 @@ wine_ended() { ! wine_running "$1"; }
 wine_clean_up() {
   local pid
   set +e
-  trap wine_hurry_up INT TERM HUP
+  trap wine_hurry_up INT TERM
+  trap '' HUP
   disown -a
   (trap '' INT TERM HUP; "$@") &
   pid=$!

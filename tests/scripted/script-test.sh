@@ -56,7 +56,8 @@
 #                   as soon as it says it starts the client (and that Ctrl-C ends it, on
 #                   a display of the script's own): the client still ends
 #                   through its quit, with its settings written; the next run shows the
-#                   page as usual
+#                   page as usual, and its terminal window closed ends the client through
+#                   its quit too
 #   run_two_copies  a second run.sh on the same prefix, in a terminal of its own, on a
 #                   display where a window manager runs that does not announce itself:
 #                   the first says that a newer copy ended its client, the second's
@@ -391,14 +392,16 @@ run_start_interrupt() {
   finish 1200
   [ "$status" = 130 ] || fail "exit status $status"
   ended_through_quit "$tmp/out"
-  # The next run goes on as usual.
+  # The next run goes on as usual; its terminal window closed asks the client to end as
+  # Ctrl-C does, though the hang-up comes more than once (what it says then shows nowhere).
   printf '[LINES]\r\nSELECT_INDEX=-1\r\n' >"$local_data/config.ini"
   start_in_terminal "${relative[@]}" "$top/scripts/run.sh"
   wine_until 2400 page_shown || fail "the next run did not show the demo shop's page"
-  interrupt
+  kill -USR2 "$pid"
   finish 1200
-  [ "$status" = 130 ] || fail "the next run's exit status is $status"
-  ended_through_quit "$tmp/out"
+  [ "$status" = 129 ] || fail "the next run's exit status is $status"
+  grep -qxE $'SELECT_INDEX=0\r?' "$local_data/config.ini" ||
+    fail "closing the terminal did not have the client end through its quit: $(cat "$local_data/config.ini")"
 }
 
 run_two_copies() {
