@@ -176,7 +176,9 @@ TEST_F(DownloadRun, ARunOfAttachmentsShowsOneSaveDialogAtATimeAndHoldsNoBody) {
 // With the data folder on a disk of 600 MiB of its own (the CTest entry's), a page of another
 // site goes to four endless attachments while the first Save-As dialog is open: their bodies
 // together never take the disk's last 64 MiB (sampled, with a little for the logs written
-// meanwhile), and each download fails once no room is left.
+// meanwhile), and each download fails once no room is left. The page goes to the next one
+// at a click that comes once the last one has become a download: a page that goes on
+// before then replaces the load in flight, as in a browser.
 TEST_F(DownloadRun, EndlessAttachmentsTogetherLeaveTheDisksLastRoomFree) {
     ULARGE_INTEGER disk = {};
     ASSERT_TRUE(GetDiskFreeSpaceExW(DataFolder().c_str(), nullptr, &disk, nullptr));
@@ -187,13 +189,22 @@ TEST_F(DownloadRun, EndlessAttachmentsTogetherLeaveTheDisksLastRoomFree) {
     endless.headers = "Content-Disposition: attachment\r\n";
     for (int i = 1; i <= 4; ++i) server_.Serve(site + "endless" + std::to_string(i) + ".bin", endless);
     LoopbackServer::Reply page;
-    page.body = "<p>endless</p><script>var n = 0; var timer = setInterval(function () { n += 1; "
-                "location.href = '" + site + "endless' + n + '.bin'; if (n == 4) clearInterval(timer); }, 250);</script>";
+    page.body = "<p id=\"next\" style=\"background: #12AB34; padding: 60px\">endless</p><script>var n = 0; "
+                "document.getElementById('next').onclick = function () { n += 1; "
+                "location.href = '" + site + "endless' + n + '.bin'; };</script>";
     server_.Serve(site, page);
     server_.Serve(kLineUrl, Page("location.href = '" + site + "';"));
     const Watch freeRoom(FreeBytes);
     StartWithTheServer();
     ASSERT_FALSE(HasFatalFailure());
+    HWND browser = WaitForPlacedBrowser();
+    ASSERT_NE(nullptr, browser);
+    POINT next = {-1, -1};
+    ASSERT_TRUE(WaitUntil([&] { return (next = FindColour(browser, 0x12AB34)).x >= 0; }));
+    for (int i = 1; i <= 4; ++i) {
+        ClickAt(browser, next.x, next.y);
+        ASSERT_TRUE(WaitUntil([&] { return Traced("download started url=" + site + "endless" + std::to_string(i)); }));
+    }
 
     EXPECT_TRUE(WaitUntil([&] { return Occurrences(EngineLog(), ": " + site + "endless") == 4; })) << EngineLog();
     std::printf("four endless attachments on a disk of %llu MiB: %lld MiB free at the least\n", disk.QuadPart >> 20,
