@@ -230,7 +230,7 @@ private:
         // Only what came last is looked at for the head's end: a head may be megabytes long.
         for (size_t looked = 0; request.find("\r\n\r\n", looked) == std::string::npos;) {
             looked = request.size() < 3 ? 0 : request.size() - 3;
-            const int n = recv(client, buffer, sizeof(buffer), 0);
+            const int n = Receive(client, buffer, sizeof(buffer));
             if (n <= 0) break;
             request.append(buffer, static_cast<size_t>(n));
         }
@@ -293,10 +293,26 @@ private:
         }
         if (!reply.cut) {
             shutdown(client, SD_SEND);
-            while (recv(client, buffer, sizeof(buffer), 0) > 0) {
+            while (Receive(client, buffer, sizeof(buffer)) > 0) {
             }
         }
         closesocket(client);
+    }
+
+    // What the client sends next; 0 once it has gone or the server stops. Wine keeps the
+    // socket of a program ended hard open at times, and a plain recv on its peer would
+    // then wait for ever, and the server's end with it.
+    int Receive(SOCKET client, char* buffer, int size) {
+        for (;;) {
+            if (WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return 0;
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(client, &readable);
+            timeval slice = {0, 100 * 1000};
+            const int ready = select(0, &readable, nullptr, nullptr, &slice);
+            if (ready < 0) return ready;
+            if (ready > 0) return recv(client, buffer, size, 0);
+        }
     }
 
     // Stops early when the client goes or the server stops.
