@@ -227,6 +227,8 @@ private:
     void Handle(SOCKET client) {
         std::string request;
         char buffer[4096];
+        const DWORD slice = 100;
+        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&slice), sizeof(slice));
         // Only what came last is looked at for the head's end: a head may be megabytes long.
         for (size_t looked = 0; request.find("\r\n\r\n", looked) == std::string::npos;) {
             looked = request.size() < 3 ? 0 : request.size() - 3;
@@ -300,18 +302,14 @@ private:
     }
 
     // What the client sends next; 0 once it has gone or the server stops. Wine keeps the
-    // socket of a program ended hard open at times, and a plain recv on its peer would
-    // then wait for ever, and the server's end with it.
+    // socket of a program ended hard open at times, and a recv that waited for ever on its
+    // peer would hold the server's end with it: Handle has each recv wait a tenth of a
+    // second at most.
     int Receive(SOCKET client, char* buffer, int size) {
         for (;;) {
+            const int n = recv(client, buffer, size, 0);
+            if (n != SOCKET_ERROR || WSAGetLastError() != WSAETIMEDOUT) return n;
             if (WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return 0;
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(client, &readable);
-            timeval slice = {0, 100 * 1000};
-            const int ready = select(0, &readable, nullptr, nullptr, &slice);
-            if (ready < 0) return ready;
-            if (ready > 0) return recv(client, buffer, size, 0);
         }
     }
 
