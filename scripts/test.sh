@@ -90,6 +90,7 @@ trap 'wine_clean_up cleanup' EXIT
 . "$top/scripts/xvfb.sh"
 for slot in $(seq "$slots"); do
   mkdir -p "$work/$slot/home" "$work/$slot/tmp"
+  mkdir -m 700 "$work/$slot/run"
   start_xvfb "$work/$slot/xvfb.log"
   xvfb_pids+=("$xvfb_pid")
   echo "$DISPLAY" >"$work/$slot/display"
@@ -126,6 +127,9 @@ ASOUND
   {
     printf 'export DISPLAY=%q WINEPREFIX=%q HOME=%q\n' "$(cat "$dir/display")" "$dir/prefix" "$dir/home"
     printf 'export TALLYHIVE_SOUND_CAPTURE=%q TALLYHIVE_TEST_TMP=%q\n' "$dir/home/sound.raw" "$dir/tmp"
+    # Wine's sound driver asks for a runtime folder; without one of the slot's own it
+    # makes one in /tmp that outlives the run.
+    printf 'export XDG_RUNTIME_DIR=%q\n' "$dir/run"
   } >"$dir/env"
   # The server and the keeper hold no pipe of ours or of any test's: a test's output
   # ends when the test does.
