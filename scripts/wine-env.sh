@@ -609,6 +609,10 @@ wine_scratch() {
   start_xvfb "$work/xvfb.log"
   wine_env "$2"
   export HOME="$work" WINEPREFIX="$work/prefix"
+  # Wine's sound driver looks there for the user's sound server, which the scripts' programs
+  # must not play into; without the folder it makes one in /tmp that outlives the script.
+  mkdir -m 700 "$work/run"
+  export XDG_RUNTIME_DIR="$work/run"
   wine_own_prefix=1 wine_prefix=$WINEPREFIX
   wine_new_prefix "$WINEPREFIX" || { echo "$wine_name: a Wine prefix could not be made" >&2; exit 1; }
 }

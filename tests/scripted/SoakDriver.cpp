@@ -208,8 +208,9 @@ int main(int argc, char** argv) {
                      ReadProcessResources(program.Handle(), program.Id()).Describe().c_str());
         return 1;
     }
-    std::printf("soak: the client ended with exit code %lu, %.1f s after the quit\n", code,
-                (GetTickCount64() - quit) / 1000.0);
+    // Its normal exit code is 1, which a reader would otherwise take for a failure.
+    const std::string how = code == 1 ? "normally" : "with exit code " + std::to_string(code);
+    std::printf("soak: the client ended %s, %.1f s after the quit\n", how.c_str(), (GetTickCount64() - quit) / 1000.0);
     // The script takes the run as held only on this line: a driver cut short prints none.
     const bool ok = held && drove && code == 1;
     std::printf("soak: verdict: %s\n", ok ? "held" : "failed");

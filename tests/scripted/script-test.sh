@@ -9,9 +9,9 @@
 #                   as a user does (without WINEPREFIX: the prefix is ~/.wine), lives on
 #   soak_held       a short soak holds: 6 s after 3 s of warm-up, long enough for the
 #                   page's reload and each of its calls many times over; what this shows
-#                   is the script's verdict (the long soak is what finds slow leaks);
-#                   soak_interrupt, x_root and build_switch run beside it, in the suite
-#                   as part of it
+#                   is the script's verdict and the client's normal end (the long soak is
+#                   what finds slow leaks); soak_interrupt, x_root and build_switch run
+#                   beside it, in the suite as part of it
 #   soak_interrupt  the same soak, but for its warm-up, which it does not need, interrupted
 #                   part-way through its run by Ctrl-C in its terminal, fails
 #   x_root          x-root.sh finds the client's main window, settings window and exit
@@ -699,6 +699,7 @@ case "$case" in
       beside soak_interrupt x_root build_switch
       finish 3000
       [ "$status" = 0 ] && grep -qx 'soak: the run held' "$tmp/out" || fail "the soak did not hold"
+      grep -q '^soak: the client ended normally, ' "$tmp/out" || fail "no line saying the client ended normally"
       beside_passed
     else
       start_in_terminal "$top/scripts/soak.sh"
