@@ -13,7 +13,7 @@
 # Exit code: ctest's.
 set -euo pipefail
 
-trap 'echo "test: interrupted" >&2; exit 130' INT
+trap 'echo "test.sh: interrupted" >&2; exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 

@@ -599,8 +599,9 @@ wine_new_prefix() {
 # prefix of their own (screenshot.sh, soak.sh, x-root.sh). Makes a work folder ($work) in
 # $TMPDIR (default /tmp), starts an Xvfb, exports the Wine environment with an empty HOME
 # (Wine's menu folders, made when a prefix boots, go there rather than into the user's
-# own) and a new prefix there. On exit (see wine_exit) the prefix's server and the Xvfb end and the
-# folder goes. Messages start with the script's own name, or wine_name when it set one.
+# own) and a new prefix there. On exit (see wine_exit) the prefix's server and the Xvfb
+# end and the folder goes. Messages start with the script's own name, or wine_name when
+# it set one.
 wine_scratch() {
   wine_traps "${wine_name:-$(basename "$0")}"
   wine_work=$(mktemp -d --tmpdir "tallyhive-$1.XXXXXX")
